@@ -18,13 +18,13 @@
 #include <memory>
 
 namespace tpLogSys {
-class CLogSystem;
-class CMethodTraceHr;
+class CMethodTrace;
 } // namespace tpLogSys
 
 /// A traced method. What stands before the last "::" of its name is the subject that the log's filter matches.
 struct SMethod {
     static constexpr int kUsualLevel = 10;
+    static constexpr int kNoLevel = -1;
 
     constexpr SMethod(const char* qualifiedName, int traceLevel = kUsualLevel)
         : name(qualifiedName), level(traceLevel) {}
@@ -32,6 +32,11 @@ struct SMethod {
     const char* name;
     int level;
 };
+
+/// A method that is named in its error records but writes no trace lines.
+constexpr SMethod Untraced(const char* qualifiedName) {
+    return {qualifiedName, SMethod::kNoLevel};
+}
 
 /// A format, with the place where it was written.
 struct SLogText {
@@ -65,7 +70,7 @@ private:
     SMethod m_method;
     ELogRoute m_route;
     CFunctionLog* m_outer;
-    std::unique_ptr<tpLogSys::CMethodTraceHr> m_trace; // null unless tracing is on
+    std::unique_ptr<tpLogSys::CMethodTrace> m_trace; // null unless tracing is on
 };
 
 template <class... Arguments>
