@@ -17,7 +17,15 @@ CHandle OpenSharedMutex(const std::wstring& name) {
     constexpr DWORD kWaitAndRelease = SYNCHRONIZE | MUTEX_MODIFY_STATE;
     static_assert(kWaitAndRelease == 0x100001);
     CSecurityAttributes security(L"D:(A;;0x100001;;;WD)", true);
-    CHandle mutex(CreateMutexW(security.Get(), FALSE, name.c_str()));
-    // On a mutex that exists, creating asks for all access, which its descriptor refuses.
-    return mutex ? std::move(mutex) : CHandle(OpenMutexW(kWaitAndRelease, TRUE, name.c_str()));
+    // On a mutex that exists, creating asks for all access, which its descriptor refuses. By the time that it is opened
+    // instead, its last user may have closed it.
+    constexpr int kAttempts = 3;
+    CHandle mutex;
+    for (int attempt = 0; attempt < kAttempts && !mutex; ++attempt) {
+        mutex = CHandle(CreateMutexW(security.Get(), FALSE, name.c_str()));
+        if (!mutex) {
+            mutex = CHandle(OpenMutexW(kWaitAndRelease, TRUE, name.c_str()));
+        }
+    }
+    return mutex;
 }

@@ -42,6 +42,11 @@ bool IsTraceEnabled(ELogRoute route) {
     return route == ELogRoute::Module ? moduleTraces : IsTpdLogTraceEnabled();
 }
 
+std::string_view StemOf(std::string_view path) {
+    const std::string_view name = path.substr(path.find_last_of("/\\") + 1);
+    return name.substr(0, name.rfind('.'));
+}
+
 } // namespace
 
 CFunctionLog::CFunctionLog(SMethod method, const HRESULT* result, ELogRoute route) noexcept : m_method(method), m_route(route) {
@@ -69,8 +74,7 @@ void CFunctionLog::WriteError(SLogText text, FormatArguments arguments) noexcept
     const CLastErrorKeeper keeper;
     Guarded([&] {
         const CFunctionLog* scope = g_innermost.Get();
-        const std::string_view file = text.file;
-        const std::string_view method = scope ? scope->m_method.name : file.substr(file.find_last_of("/\\") + 1);
+        const std::string_view method = scope ? scope->m_method.name : StemOf(text.file);
         LogSystemOf(scope ? scope->m_route : ELogRoute::Module).WriteErrorRecord(text.line, method, FormatList(text.format, arguments));
     });
 }

@@ -47,6 +47,14 @@ bool IsFolder(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool EnsureFolder(const std::wstring& path, SECURITY_ATTRIBUTES* security) {
+    if (!path.empty() && !IsFolder(path)) {
+        EnsureFolder(FolderOf(path), security);
+        CreateDirectoryW(path.c_str(), security);
+    }
+    return IsFolder(path);
+}
+
 std::optional<LONGLONG> SeekFile(HANDLE file, LONGLONG offset, DWORD origin) {
     LARGE_INTEGER position{.QuadPart = offset};
     return SetFilePointerEx(file, position, &position, origin) ? std::optional(position.QuadPart) : std::nullopt;

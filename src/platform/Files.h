@@ -22,6 +22,8 @@ std::optional<std::wstring> SpecialFolder(int id);
 
 bool PathExists(const std::wstring& path);
 bool IsFolder(const std::wstring& path);
+/// Creates a folder and those above it, as far as they are missing. True when it exists afterwards.
+bool EnsureFolder(const std::wstring& path, SECURITY_ATTRIBUTES* security = nullptr);
 
 /// Moves a file's pointer; none when that fails.
 std::optional<LONGLONG> SeekFile(HANDLE file, LONGLONG offset, DWORD origin);

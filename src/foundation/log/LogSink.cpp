@@ -22,9 +22,11 @@ std::atomic<ITpdLog*> g_sink = nullptr;
 } // namespace
 
 ITpdLog& GetTpdLog() {
+    if (ITpdLog* sink = g_sink) {
+        return *sink;
+    }
     static CTpdLogImp s_default;
-    ITpdLog* sink = g_sink;
-    return sink ? *sink : s_default;
+    return s_default;
 }
 
 void SetTpdLog(ITpdLog* sink) {

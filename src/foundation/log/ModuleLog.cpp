@@ -23,8 +23,7 @@ std::wstring LogFolder() {
         return L"";
     }
     const std::wstring folder = JoinPath(*applicationData, L"Velmo Corporation\\Tavrel");
-    const bool exists = IsFolder(folder) || SHCreateDirectoryExW(nullptr, folder.c_str(), CSecurityAttributes::ForSharedFiles().Get()) == ERROR_SUCCESS;
-    return exists ? folder : L"";
+    return EnsureFolder(folder, CSecurityAttributes::ForSharedFiles().Get()) ? folder : L"";
 }
 
 std::wstring ErrorLogPath(const std::wstring& name) {

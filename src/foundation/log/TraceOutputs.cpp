@@ -32,12 +32,12 @@ std::wstring FolderAt(const std::wstring& location) {
     std::wstring path = location.substr(0, MAX_PATH - 1);
     if (location.starts_with(L'.')) {
         path = AbsolutePath(JoinPath(hostFolder, location));
-        SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
+        EnsureFolder(path);
     }
     if (IsFolder(path)) {
         return path;
     }
-    return PathExists(path) ? FolderOf(path) : hostFolder;
+    return PathExists(path) ? FolderOf(AbsolutePath(path)) : hostFolder;
 }
 
 class CFileIO final : public ILogIO {
