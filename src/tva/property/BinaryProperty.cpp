@@ -1,6 +1,6 @@
 #include "tva/property/BinaryProperty.h"
 
-#include "foundation/Trace.h"
+#include "tva/LibraryCall.h"
 
 #include <map>
 #include <optional>
@@ -21,7 +21,7 @@ public:
 
     ByteView GetData() const override {
         if (!m_data) {
-            const CFunctionLog scope("Tpd::TVA::CTvaFileBinaryProperty::GetData", nullptr, ELogRoute::FileLibrary);
+            const CTpdLogScope scope("Tpd::TVA::CTvaFileBinaryProperty::GetData");
             AppendLogTextAndThrow(E_FAIL, "No data.");
         }
         return *m_data;

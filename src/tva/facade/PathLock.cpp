@@ -1,4 +1,4 @@
-#include "tva/PathLock.h"
+#include "tva/facade/PathLock.h"
 
 #include <algorithm>
 #include <string>
