@@ -120,7 +120,7 @@ CKivVariantArray CTvaFile::GetProperty(EPropertyId id) {
     const CTpdLogScope scope("Tpd::TVA::CTvaFile::GetProperty");
     RequireUnlocked();
     if (IsTagProperty(id)) {
-        return Logged([&] { return PrepareMetadataEdit().GetProperty(id); }, "GetMetadataProperty() failed.[0x%08X]");
+        return Logged([&] { return GetMetadataProperty(id); }, "GetMetadataProperty() failed.[0x%08X]");
     }
     return Logged([&] { return MakeVariantArray(GetAudioProperty(id)); }, "GetAudioProperty() failed.[0x%08X]");
 }
@@ -137,6 +137,11 @@ void CTvaFile::PutProperty(EPropertyId id, std::span<const VARIANT> values) {
 
 CTvaFileMetadataEdit& CTvaFile::PrepareMetadataEdit() {
     return m_metadataEdit ? *m_metadataEdit : m_metadataEdit.emplace(Container().GetMetadataPart());
+}
+
+CKivVariantArray CTvaFile::GetMetadataProperty(EPropertyId id) {
+    return Logged([&] { return PrepareMetadataEdit().GetProperty(id); },
+                  "pMetadataEdit->GetProperty() failed.[0x%08X]");
 }
 
 void CTvaFile::PutMetadataProperty(EPropertyId id, std::span<const VARIANT> values) {

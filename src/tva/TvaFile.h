@@ -43,6 +43,7 @@ private:
     decltype(auto) Forward(const char* method, SLogText onFailure, Step step) const;
     void RequireUnlocked() const;
     CTvaFileMetadataEdit& PrepareMetadataEdit();
+    CKivVariantArray GetMetadataProperty(EPropertyId id);
     void PutMetadataProperty(EPropertyId id, std::span<const VARIANT> values);
     CVariant GetAudioProperty(EPropertyId id) const;
     void PutAudioProperty(EPropertyId id, std::span<const VARIANT> values);

@@ -10,6 +10,7 @@ namespace {
 
 constexpr EPropertyId kTextMembers[] = {eProp_Binary_FirstText, eProp_Binary_SecondText};
 constexpr std::wstring_view kMissingText = L" ";
+constexpr HRESULT kUnfitObject = E_FAIL;
 
 struct SEntryFrames {
     const CTvaTagFrame* main = nullptr;
@@ -44,13 +45,9 @@ CVariant EntryToVariant(const SEntryFrames& entry) {
 /// Appends the member's frame for the next entry.
 void AppendMemberFrame(TagFrameList& frames, const SGroupMemberRow& row, const VARIANT& value) {
     const auto number = static_cast<ULONG>(frames.size() + 1);
-    frames.push_back(CreateTagFrameFromFrameId(row.frameId, NumberDescription(row.pattern, number)));
-    VariantToTagFrame(eProp_None, value, *frames.back());
-}
-
-bool IsObjectWithData(const VARIANT& value) {
-    const auto binary = ObjectOf<ITvaFileBinaryProperty>(value);
-    return binary && binary->HasData();
+    TagFramePtr frame = CreateTagFrameFromFrameId(row.frameId, NumberDescription(row.pattern, number));
+    VariantToTagFrame(eProp_None, value, *frame);
+    frames.push_back(std::move(frame));
 }
 
 /// One frame for each entry, or none at all when no entry has that text.
@@ -87,12 +84,11 @@ TagFrameList CreateFramesForFrameGroup(GroupId group, std::span<const VARIANT> v
     std::vector<VARIANT> entries; // borrowed from `values`
     TagFrameList frames;
     for (const VARIANT& value : values) {
-        if (main.frameId == "GEOB"_4cc && !IsObjectWithData(value)) {
-            AppendLogText(value.vt == VT_UNKNOWN ? "pBinaryProperty is null." : "cvValue.vt != VT_UNKNOWN.");
-            continue;
+        const HRESULT result = Guarded([&] { AppendMemberFrame(frames, main, value); });
+        if (result != kUnfitObject) {
+            Check(result);
+            entries.push_back(value);
         }
-        AppendMemberFrame(frames, main, value);
-        entries.push_back(value);
     }
     for (const EPropertyId member : kTextMembers) {
         if (const SGroupMemberRow* row = FindGroupMemberRow(group, member)) {

@@ -13,7 +13,8 @@ using TagFrameList = std::vector<TagFramePtr>;
 TagFramePtr CreateTagFrameFromFrameId(FourCC frameId, std::wstring_view description);
 
 CVariant TagFrameToVariant(const CTvaTagFrame& frame);
-/// Converts the value as property `id` asks; not at all for `eProp_None`.
+/// Converts the value as property `id` asks; not at all for `eProp_None`. Throws DISP_E_TYPEMISMATCH for a value that
+/// is no text then, and E_FAIL where an object with data is needed and not given.
 void VariantToTagFrame(EPropertyId id, const VARIANT& value, CTvaTagFrame& frame);
 
 } // namespace Tpd::TVA
