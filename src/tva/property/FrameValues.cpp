@@ -21,7 +21,7 @@ CVariant ObjectFrameToVariant(const CTvaTagFrame_GEOB& frame) {
 
 std::wstring AttributeText(const ITvaFileBinaryProperty& binary, EPropertyId attribute) {
     const VARIANT* value = binary.GetProperty(attribute);
-    return value ? PlainText(*value).value_or(L"") : L"";
+    return value ? PlainText(*value).value_or(std::wstring()) : std::wstring();
 }
 
 void VariantToObjectFrame(const VARIANT& value, CTvaTagFrame_GEOB& frame) {

@@ -25,7 +25,7 @@ std::optional<CVariant> Coerced(const VARIANT& value, VARTYPE type) {
 
 std::wstring YearText(const VARIANT& value) {
     const std::optional<CVariant> year = Coerced(value, VT_UI4);
-    return year && year->ulVal <= kLastYear ? FormatWide("%04d", year->ulVal) : L"";
+    return year && year->ulVal <= kLastYear ? FormatWide("%04d", year->ulVal) : std::wstring();
 }
 
 std::optional<DATE> DateOf(const VARIANT& value) {
