@@ -1,21 +1,37 @@
 #pragma once
 
-#include "model/ItemTree.h"
+#include "model/tree/ItemTreeManager.h"
 
 #include <string>
 #include <string_view>
 
-/// The medium's side of its contents.
-class IKivMediumContents {
+/// One player's database in memory: its item trees and its medium properties. It takes no lock.
+class CKivApiBaseMediumContents : public CKivItemTreeManager {
 public:
-    virtual ~IKivMediumContents() = default;
+    // Whichever of the two comes first binds the device id; the other must name the same.
+    [[nodiscard]] HRESULT Open(std::wstring_view deviceId);
+    /// S_FALSE, and nothing is opened, without descriptors.
+    [[nodiscard]] HRESULT OpenItemTree(std::wstring_view deviceId, std::span<const SItemTreeDescriptor> descriptors);
 
-    [[nodiscard]] virtual HRESULT Open(std::wstring_view deviceId) = 0;
-    virtual const std::wstring& GetDeviceId() const = 0;
+    const std::wstring& GetDeviceId() const;
     /// Empty when no value is stored.
-    virtual ValueView FindMediumProperty(EKivMediumProperty id) const = 0;
+    ValueView FindMediumProperty(EKivMediumProperty id) const;
     /// Never empty: throws E_KIV_NOVALUE instead.
-    virtual ValueView GetMediumProperty(EKivMediumProperty id) const = 0;
+    ValueView GetMediumProperty(EKivMediumProperty id) const;
     /// No values remove the property. A failure keeps the old ones.
-    [[nodiscard]] virtual HRESULT SetMediumProperty(EKivMediumProperty id, ValueView values) = 0;
+    [[nodiscard]] HRESULT SetMediumProperty(EKivMediumProperty id, ValueView values);
+
+private:
+    void RequireDevice(std::wstring_view deviceId) const;
+
+    std::wstring m_deviceId;
+    CPropertyMap m_properties;
+    bool m_open = false;
+};
+
+/// Contents that refuse, with E_KIV_INVALIDVALUE, item values that a player cannot hold.
+class CQadMediumContents : public CKivApiBaseMediumContents {
+public:
+    [[nodiscard]] HRESULT SetItemProperty(ItemId item, EKivItemProperty id, ValueView values);
+    void SetItemValue(ItemId item, EKivItemProperty id, CKivBaseType value);
 };

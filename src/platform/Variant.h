@@ -62,3 +62,10 @@ void SetValues(PropertyInfo& property, CKivVariantArray values) {
     FreeContents(property);
     values.ReleaseTo(&property.m_ulCount, &property.m_pvaValue);
 }
+
+using VariantList = std::vector<CVariant>;
+
+inline std::span<const VARIANT> AsVariants(const VariantList& values) {
+    static_assert(sizeof(CVariant) == sizeof(VARIANT));
+    return {static_cast<const VARIANT*>(values.data()), values.size()};
+}
