@@ -50,7 +50,7 @@ struct SLibraryCloser {
 using CHandle = CUniqueHandle<HANDLE, SKernelHandleCloser>;
 using CFindHandle = CUniqueHandle<HANDLE, SFindHandleCloser>;
 using CRegistryKey = CUniqueHandle<HKEY, SRegistryKeyCloser>;
-using CLibrary = CUniqueHandle<HMODULE, SLibraryCloser>;
+using CLoadedModule = CUniqueHandle<HMODULE, SLibraryCloser>;
 
 /// A library's export as a pointer to `Function`; null when it has none of that name.
 template <class Function>

@@ -22,6 +22,8 @@ public:
     HRESULT SetDeviceId(std::wstring_view deviceId);
     /// Also opens the file, and answers S_OK whatever that gives.
     HRESULT SetPath(std::wstring_view deviceId, std::wstring_view path, bool readOnly);
+    /// Leaves the opening to the first operation that needs it.
+    void SetName(std::wstring_view deviceId, std::wstring_view path);
     HRESULT SetKeepOpen(bool keepOpen);
     HRESULT Open(bool readOnly);
     HRESULT Close();
@@ -57,6 +59,11 @@ public:
     HRESULT CreateFolderOf(const std::wstring& path);
 
 private:
+    template <class Operation, class... Arguments>
+    HRESULT Call(Operation operation, Arguments... arguments) const;
+    template <class Operation, class... Arguments>
+    HRESULT CallOnHandle(Operation operation, Arguments... arguments);
+
     std::wstring m_deviceId;
     std::wstring m_path;
     LONG m_fileHandle = 0;   // 0 while closed

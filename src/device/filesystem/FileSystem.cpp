@@ -1,0 +1,167 @@
+#include "device/filesystem/FileSystem.h"
+
+#include "foundation/OsVersion.h"
+#include "foundation/Security.h"
+#include "foundation/Trace.h"
+
+namespace {
+
+template <class Table>
+auto& Find(Table& table, LONG handle, HRESULT whenAbsent = E_INVALIDARG) {
+    const auto entry = table.find(handle);
+    Require(entry != table.end(), whenAbsent);
+    return entry->second;
+}
+
+} // namespace
+
+void CTolvoFileSystem::StartAccession() {
+    constexpr DWORD kPatienceMs = 60'000;
+    if (!m_accessionMutex) {
+        CHandle mutex = OpenSharedMutex((CKivOsVersion::IsNt5OrLater() ? L"Global\\" : L"") + m_deviceId +
+                                        L"Tolvo_CTolvoProtocolWrapper_StartAccession");
+        Require(mutex, E_FAIL);
+        Require(WaitForSingleObject(mutex.Get(), kPatienceMs) != WAIT_TIMEOUT, E_PENDING,
+                "TolvoProtocolWrapper  E_PENDING  l.2460");
+        m_accessionMutex = std::move(mutex);
+    }
+    ++m_accessionCount;
+}
+
+void CTolvoFileSystem::EndAccession() {
+    Require(m_accessionMutex, E_FAIL);
+    Require(m_accessionCount > 1 || m_writes.empty(), E_UNEXPECTED);
+    if (--m_accessionCount == 0) {
+        // On another thread than the taker's this has no effect, but closing the last handle ends the mutex anyway.
+        ReleaseMutex(m_accessionMutex.Get());
+        m_accessionMutex.Close();
+    }
+}
+
+LONG CTolvoFileSystem::CreateFile(const std::wstring& path, EKivFileAccess access, EKivFileOpen method) {
+    COpenFile file(path, access, method);
+    const LONG id = file.Id();
+    m_files.emplace(id, std::move(file));
+    return id;
+}
+
+COpenFile& CTolvoFileSystem::File(LONG fileHandle) {
+    return Find(m_files, fileHandle);
+}
+
+void CTolvoFileSystem::CloseHandle(LONG fileHandle) {
+    COpenFile file = std::move(File(fileHandle));
+    m_files.erase(fileHandle);
+    file.CloseHandle();
+}
+
+LONG CTolvoFileSystem::FindFirstFile(const std::wstring& pattern, std::wstring& name) {
+    const CFunctionLog scope(Untraced("CTolvoFileSystem::FindFirstFileA"));
+    WIN32_FIND_DATAW entry{};
+    CFindHandle search(FindFirstFileW(pattern.c_str(), &entry));
+    Require(search || GetLastError() != ERROR_FILE_NOT_FOUND, E_KIV_FILENOTFOUND);
+    Require(search, E_FAIL, "CTolvoFileSystem::FindFirstFile( %lS ) faild. LastError:%d", pattern, GetLastError());
+    name = entry.cFileName;
+    m_searches.emplace(++m_lastSearch, std::move(search));
+    return m_lastSearch;
+}
+
+std::wstring CTolvoFileSystem::FindNextFile(LONG findHandle) {
+    const CFunctionLog scope(Untraced("CTolvoFileSystem::FindNextFileA"));
+    WIN32_FIND_DATAW entry{};
+    if (FindNextFileW(Find(m_searches, findHandle).Get(), &entry)) {
+        return entry.cFileName;
+    }
+    Require(GetLastError() == ERROR_NO_MORE_FILES, E_FAIL, "CTolvoFileSystem::FindNextFile() E_FAIL  GetLastError()=%d",
+            GetLastError());
+    return {};
+}
+
+void CTolvoFileSystem::FindClose(LONG findHandle) {
+    CFindHandle search = std::move(Find(m_searches, findHandle));
+    m_searches.erase(findHandle);
+    if (!search.Close()) {
+        AppendLogTextAndThrow(E_FAIL, "CTolvoFileSystem::FindClose() E_FAIL  GetLastError()=%d", GetLastError());
+    }
+}
+
+LONG CTolvoFileSystem::StartAsyncWriteFile(LONG fileHandle, LONGLONG size) {
+    constexpr std::size_t kLongestName = 256 - std::size("Global\\") + 1;
+    const COpenFile& file = File(fileHandle);
+    SAsyncWrite write{.total = size};
+    bool taken = false;
+    Check(write.reservation.CreateWide(EEventReset::Auto, false,
+                                       (L"Tolvo" + file.Path() + L'_' + m_deviceId).substr(0, kLongestName), &taken));
+    Require(!taken && !m_writes.contains(fileHandle), E_PENDING);
+    if (file.GetFileSizeByHandle() == 0) {
+        // Only a hint for the drive's allocation: if there is no room, the writes will say so.
+        Guarded([&] {
+            file.SetPosition(size);
+            file.SetEndOfFile();
+        });
+        file.SetPosition(0);
+    }
+    return HandleToLong(m_writes.emplace(fileHandle, std::move(write)).first->second.reservation.Handle());
+}
+
+ULONG CTolvoFileSystem::AsyncWriteFile(LONG fileHandle, ByteView bytes) {
+    SAsyncWrite& write = Find(m_writes, fileHandle, E_KIV_INVALIDSTATE);
+    const COpenFile& file = File(fileHandle);
+    ULONG written = 0;
+    if (const HRESULT result = Guarded([&] { written = file.WriteFile(bytes); }); FAILED(result)) {
+        Fail(write.result = result);
+    }
+    write.written += written;
+    return written;
+}
+
+void CTolvoFileSystem::EndAsyncWriteFile(LONG fileHandle) {
+    Require(m_writes.erase(fileHandle) != 0, E_KIV_INVALIDSTATE);
+    if (m_files.contains(fileHandle)) {
+        File(fileHandle).Flush();
+    }
+}
+
+CTolvoFileSystem::AsyncWrites::const_iterator CTolvoFileSystem::FindWrite(LONG modifyHandle) const {
+    const auto write = std::ranges::find(
+        m_writes, modifyHandle, [](const auto& entry) { return HandleToLong(entry.second.reservation.Handle()); });
+    Require(write != m_writes.end() || modifyHandle == GetAccessionHandle(), E_HANDLE);
+    return write;
+}
+
+HRESULT CTolvoFileSystem::GetModifyingStatus(LONG modifyHandle, LONGLONG& written, LONGLONG& total) const {
+    const auto write = FindWrite(modifyHandle);
+    if (write == m_writes.end()) {
+        return S_OK;
+    }
+    written = write->second.written;
+    total = write->second.total;
+    return write->second.result;
+}
+
+void CTolvoFileSystem::StopModifying(LONG modifyHandle) {
+    if (const auto write = FindWrite(modifyHandle); write != m_writes.end()) {
+        EndAsyncWriteFile(write->first);
+    }
+}
+
+LONG CTolvoFileSystem::StartErase(bool audioFolderOnly) {
+    m_erase = std::make_unique<CEraseJob>(m_deviceId, m_drive, audioFolderOnly);
+    return m_erase->Handle();
+}
+
+const CEraseJob& CTolvoFileSystem::Job(LONG eraseHandle, HRESULT whenNone) const {
+    Require(m_erase, whenNone);
+    Require(m_erase->Handle() == eraseHandle, E_HANDLE);
+    return *m_erase;
+}
+
+void CTolvoFileSystem::StopErasingMedium(LONG eraseHandle) {
+    Job(eraseHandle, E_KIV_INVALIDSTATE);
+    m_erase.reset();
+}
+
+void CTolvoFileSystem::EndErasingMedium(LONG eraseHandle) {
+    Check(Job(eraseHandle, E_KIV_INVALIDSTATE).Finish());
+    m_erase.reset();
+}

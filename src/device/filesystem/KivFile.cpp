@@ -1,0 +1,187 @@
+#include "device/filesystem/KivFile.h"
+
+#include "platform/Files.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<IKivFileSystem*> g_fileSystem = nullptr;
+
+} // namespace
+
+template <class Operation, class... Arguments>
+HRESULT CKivFile::Call(Operation operation, Arguments... arguments) const {
+    IKivFileSystem* fileSystem = g_fileSystem;
+    return fileSystem ? (fileSystem->*operation)(m_deviceId.c_str(), arguments...) : E_POINTER;
+}
+
+template <class Operation, class... Arguments>
+HRESULT CKivFile::CallOnHandle(Operation operation, Arguments... arguments) {
+    const HRESULT opened = m_fileHandle == 0 ? Open(false) : S_OK;
+    return FAILED(opened) ? opened : Call(operation, m_fileHandle, arguments...);
+}
+
+CKivFile::~CKivFile() {
+    Close();
+}
+
+void CKivFile::SetFileSystem(IKivFileSystem* fileSystem) {
+    g_fileSystem = fileSystem;
+}
+
+HRESULT CKivFile::SetDeviceId(std::wstring_view deviceId) {
+    Close();
+    m_deviceId = deviceId;
+    m_path.clear();
+    return S_OK;
+}
+
+HRESULT CKivFile::SetPath(std::wstring_view deviceId, std::wstring_view path, bool readOnly) {
+    SetName(deviceId, path);
+    Open(readOnly);
+    return S_OK;
+}
+
+void CKivFile::SetName(std::wstring_view deviceId, std::wstring_view path) {
+    SetDeviceId(deviceId);
+    m_path = path;
+}
+
+HRESULT CKivFile::SetKeepOpen(bool keepOpen) {
+    return keepOpen ? S_OK : Close();
+}
+
+HRESULT CKivFile::Open(bool readOnly) {
+    return Guarded([&] {
+        Close();
+        bool exists = false;
+        Check(IsFileExist(exists));
+        if (!exists) {
+            Check(CreateFolderOf(m_path));
+        }
+        return Call(&IKivFileSystem::CreateFile, m_path.c_str(),
+                    readOnly ? e_lFileAccess_ShareRead : e_lFileAccess_ReadWrite,
+                    exists || readOnly ? e_lFileOpen_OpenExisting : e_lFileOpen_CreateNew, &m_fileHandle);
+    });
+}
+
+HRESULT CKivFile::Close() {
+    const HRESULT stopped = m_modifyHandle == 0 ? S_OK : EndAsyncWriteFile(true);
+    if (m_fileHandle != 0) {
+        Call(&IKivFileSystem::CloseFile, std::exchange(m_fileHandle, 0));
+    }
+    return stopped;
+}
+
+HRESULT CKivFile::ReadFile(ULONG size, ULONG& readSize, CTaskArray<BYTE>& buffer) {
+    return size == 0 ? S_OK : CallOnHandle(&IKivFileSystem::ReadFile, size, &readSize, buffer.Put(size));
+}
+
+HRESULT CKivFile::StartAsyncWriteFile(LONGLONG announcedSize) {
+    LONG modifyHandle = 0;
+    const HRESULT result =
+        CallOnHandle(&IKivFileSystem::StartAsyncWriteFile, announcedSize, e_lConsecutive_Normal, &modifyHandle);
+    if (SUCCEEDED(result)) {
+        m_modifyHandle = modifyHandle;
+    }
+    return result;
+}
+
+HRESULT CKivFile::AsyncWriteFile(ByteView bytes, ULONG& writtenSize) {
+    return bytes.empty() ? S_OK
+                         : Call(&IKivFileSystem::AsyncWriteFile, m_fileHandle, static_cast<ULONG>(bytes.size()),
+                                bytes.data(), &writtenSize);
+}
+
+HRESULT CKivFile::EndAsyncWriteFile(bool stop) {
+    const LONG modifyHandle = std::exchange(m_modifyHandle, 0);
+    return stop ? Call(&IKivFileSystem::StopModifying, modifyHandle)
+                : Call(&IKivFileSystem::EndAsyncWriteFile, m_fileHandle);
+}
+
+HRESULT CKivFile::GetModifyingStatus(LONGLONG& writtenSize, LONGLONG& announcedSize) {
+    writtenSize = announcedSize = 0;
+    return m_modifyHandle == 0
+               ? S_OK
+               : Call(&IKivFileSystem::GetModifyingStatus, m_modifyHandle, &writtenSize, &announcedSize);
+}
+
+HRESULT CKivFile::SetPosition(LONGLONG offset, EKivFileOrigin origin) {
+    return CallOnHandle(&IKivFileSystem::SetPosition, offset, origin);
+}
+
+HRESULT CKivFile::GetPosition(LONGLONG& position) {
+    return CallOnHandle(&IKivFileSystem::GetPosition, &position);
+}
+
+HRESULT CKivFile::SetEndOfFile() {
+    return CallOnHandle(&IKivFileSystem::SetEndOfFile);
+}
+
+HRESULT CKivFile::InsertWriteFile(LONGLONG offset, EKivFileOrigin origin, ByteView bytes, ULONG& writtenSize) {
+    return CallOnHandle(&IKivFileSystem::InsertWriteFile, offset, origin, static_cast<ULONG>(bytes.size()),
+                        bytes.data(), &writtenSize);
+}
+
+HRESULT CKivFile::TruncateFile(LONGLONG size, EKivFileOrigin origin) {
+    return CallOnHandle(&IKivFileSystem::TruncateFile, size, origin);
+}
+
+HRESULT CKivFile::IsFileExist(bool& exists) {
+    LONG answer = FALSE;
+    const HRESULT result = Call(&IKivFileSystem::IsFileExist, m_path.c_str(), &answer);
+    exists = answer != FALSE;
+    return result;
+}
+
+HRESULT CKivFile::GetFileSize(LONGLONG& size) {
+    return GetFileSizeOf(m_path, size);
+}
+
+HRESULT CKivFile::GetFileAttribute(LONG& attributes) {
+    return Call(&IKivFileSystem::GetFileAttribute, m_path.c_str(), &attributes);
+}
+
+HRESULT CKivFile::GetFileTime(DATE& creation, DATE& lastAccess, DATE& lastWrite) {
+    return Call(&IKivFileSystem::GetFileTime, m_path.c_str(), &creation, &lastAccess, &lastWrite);
+}
+
+HRESULT CKivFile::DeleteFile() {
+    Close();
+    return Call(&IKivFileSystem::DeleteFile, m_path.c_str());
+}
+
+HRESULT CKivFile::GetFileSizeOf(const std::wstring& path, LONGLONG& size) {
+    return Call(&IKivFileSystem::GetFileSize, path.c_str(), &size);
+}
+
+HRESULT CKivFile::MoveFile(const std::wstring& source, const std::wstring& destination, bool replace) {
+    return Guarded([&] {
+        Check(CreateFolderOf(destination));
+        Require(source.size() >= 3, E_INVALIDARG);
+        return Call(&IKivFileSystem::MoveFile, source.substr(source[1] == L':' ? 2 : 0).c_str(), destination.c_str(),
+                    LONG{replace});
+    });
+}
+
+HRESULT CKivFile::CopyFile(const std::wstring& source, const std::wstring& destination, bool replace) {
+    const HRESULT prepared = CreateFolderOf(destination);
+    return FAILED(prepared) ? prepared
+                            : Call(&IKivFileSystem::CopyFile, source.c_str(), destination.c_str(), LONG{replace});
+}
+
+HRESULT CKivFile::CreateFolderOf(const std::wstring& path) {
+    return Guarded([&] {
+        Require(!FileNameOf(path).empty(), E_FAIL);
+        const std::wstring folder = FolderOf(path).empty() ? L"\\" : FolderOf(path);
+        if (const HRESULT created = Call(&IKivFileSystem::CreateDirectory, folder.c_str(), TRUE, FALSE);
+            created != E_INVALIDARG) {
+            return created;
+        }
+        // Something of that name exists.
+        LONG isFile = FALSE;
+        Check(Call(&IKivFileSystem::IsFileExist, folder.c_str(), &isFile));
+        return isFile ? E_KIV_BADFORMAT : S_OK;
+    });
+}
