@@ -11,8 +11,12 @@ public:
 
     bool Slot0() override { return false; }
     Word Slot1() override { return FailByLastError(); }
-    HANDLE CreateFileW(LPCWSTR, DWORD, DWORD, SECURITY_ATTRIBUTES*, DWORD, DWORD, HANDLE, DWORD) override { return NoHandle(); }
-    HANDLE CreateFileA(LPCSTR, DWORD, DWORD, SECURITY_ATTRIBUTES*, DWORD, DWORD, HANDLE, DWORD) override { return NoHandle(); }
+    HANDLE CreateFileW(LPCWSTR, DWORD, DWORD, SECURITY_ATTRIBUTES*, DWORD, DWORD, HANDLE, DWORD) override {
+        return NoHandle();
+    }
+    HANDLE CreateFileA(LPCSTR, DWORD, DWORD, SECURITY_ATTRIBUTES*, DWORD, DWORD, HANDLE, DWORD) override {
+        return NoHandle();
+    }
     Word Slot4(Word, Word, Word, Word, Word, Word, Word, Word, Word) override { return kError; }
     Word Slot5(Word, Word, Word, Word, Word, Word, Word, Word, Word) override { return kError; }
     LONG RegOpenKeyExW(HKEY, LPCWSTR, DWORD, REGSAM, HKEY*) override { return kError; }
@@ -43,7 +47,16 @@ public:
     Word Slot31(Word, Word, Word) override { return kError; }
 
 private:
-    static Word FailByLastError() { SetLastError(kError); return 0; }
-    static Word FailByErrno() { errno = kError; return 0; }
-    static HANDLE NoHandle() { SetLastError(kError); return INVALID_HANDLE_VALUE; }
+    static Word FailByLastError() {
+        SetLastError(kError);
+        return 0;
+    }
+    static Word FailByErrno() {
+        errno = kError;
+        return 0;
+    }
+    static HANDLE NoHandle() {
+        SetLastError(kError);
+        return INVALID_HANDLE_VALUE;
+    }
 };

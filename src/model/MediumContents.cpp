@@ -41,13 +41,15 @@ bool AreAcceptable(EKivItemProperty id, ValueView values) {
     case e_lItemFringe_ISRC:
         return single && IsEmptyOrOfLength(values[0], kIsrcLength);
     case e_lItemFringe_Era:
-        return single && IsEmptyOrOfLength(values[0], kEraLength) && values[0].GetText().find_first_not_of(L"0123456789") == std::wstring::npos;
+        return single && IsEmptyOrOfLength(values[0], kEraLength) &&
+               values[0].GetText().find_first_not_of(L"0123456789") == std::wstring::npos;
     case e_lItemFringe_AlbumArtistInitial:
         return single && IsEmptyOrOfLength(values[0], 1);
     case e_lItemInfo_AutoRate:
         return single && values[0].GetUlong() >= 10 && values[0].GetUlong() <= 50;
     case e_lItemInfo_ManualRate:
-        return single && ((values[0].GetUlong() >= 1 && values[0].GetUlong() <= 5) || values[0].GetUlong() == kNotRated);
+        return single &&
+               ((values[0].GetUlong() >= 1 && values[0].GetUlong() <= 5) || values[0].GetUlong() == kNotRated);
     case e_lItemAudio_RelativeVolume:
         return single && values[0].GetLong() >= -127 && values[0].GetLong() <= 127;
     default:
@@ -70,13 +72,15 @@ HRESULT CKivApiBaseMediumContents::Open(std::wstring_view deviceId) {
     });
 }
 
-HRESULT CKivApiBaseMediumContents::OpenItemTree(std::wstring_view deviceId, std::span<const SItemTreeDescriptor> descriptors) {
+HRESULT CKivApiBaseMediumContents::OpenItemTree(std::wstring_view deviceId,
+                                                std::span<const SItemTreeDescriptor> descriptors) {
     return Guarded([&] {
         Require(!IsInitialized(), E_KIV_ALREADYINITIALIZED);
         RequireDevice(deviceId);
         for (const SItemTreeDescriptor& descriptor : descriptors) {
             const EKivItemTree tree = descriptor.treeType;
-            Require(tree == e_lItemTree_Group || tree == e_lItemTree_PlayList || tree == e_lItemTree_DataBase, E_KIV_NOTSUPPORTED);
+            Require(tree == e_lItemTree_Group || tree == e_lItemTree_PlayList || tree == e_lItemTree_DataBase,
+                    E_KIV_NOTSUPPORTED);
         }
         m_deviceId = deviceId;
         return descriptors.empty() ? S_FALSE : Initialize(descriptors);
@@ -104,7 +108,9 @@ HRESULT CKivApiBaseMediumContents::SetMediumProperty(EKivMediumProperty id, Valu
 }
 
 HRESULT CQadMediumContents::SetItemProperty(ItemId item, EKivItemProperty id, ValueView values) {
-    return Guarded([&] { return AreAcceptable(id, values) ? CKivItemTreeManager::SetItemProperty(item, id, values) : E_KIV_INVALIDVALUE; });
+    return Guarded([&] {
+        return AreAcceptable(id, values) ? CKivItemTreeManager::SetItemProperty(item, id, values) : E_KIV_INVALIDVALUE;
+    });
 }
 
 void CQadMediumContents::SetItemValue(ItemId item, EKivItemProperty id, CKivBaseType value) {

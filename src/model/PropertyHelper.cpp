@@ -10,7 +10,8 @@ constexpr SBytesField kFrameText{6, kLongestText};
 constexpr BYTE kBigEndianUtf16 = 2;
 constexpr LONG kFromDatabase = 1;
 
-ValueList ToValues(std::optional<EValueKind> kind, std::span<const VARIANT> variants, EKivCharacterSet set, HRESULT whenRefused) {
+ValueList ToValues(std::optional<EValueKind> kind, std::span<const VARIANT> variants, EKivCharacterSet set,
+                   HRESULT whenRefused) {
     Require(!variants.empty(), E_FAIL);
     ValueList values;
     for (const VARIANT& variant : variants) {
@@ -26,7 +27,8 @@ ValueList ToValues(std::optional<EValueKind> kind, std::span<const VARIANT> vari
 CKivVariantArray CKivPropertyHelper::ValuesToVariants(ValueView values) {
     Require(!values.empty(), E_INVALIDARG);
     CKivVariantArray variants(values.size());
-    std::ranges::transform(values, variants.begin(), [](const CKivBaseType& value) { return value.GetVariant().Release(); });
+    std::ranges::transform(values, variants.begin(),
+                           [](const CKivBaseType& value) { return value.GetVariant().Release(); });
     return variants;
 }
 
@@ -39,7 +41,8 @@ ValueList CKivPropertyHelper::MediumVariantsToValues(EKivMediumProperty id, std:
 }
 
 void CKivPropertyHelper::SetItemPropertyValue(ItemId item, EKivItemProperty id, const VARIANT& value) const {
-    Check(m_contents.SetItemProperty(item, id, ToValues(GetItemPropertyValueType(id), {&value, 1}, m_characterSet, E_UNEXPECTED)));
+    Check(m_contents.SetItemProperty(
+        item, id, ToValues(GetItemPropertyValueType(id), {&value, 1}, m_characterSet, E_UNEXPECTED)));
 }
 
 void CKivPropertyHelper::SetMediumPropertyValue(EKivMediumProperty id, const VARIANT& value) const {

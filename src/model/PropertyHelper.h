@@ -5,7 +5,8 @@
 /// Turns the interface's VARIANTs into typed values and back. Whatever fails here throws its HRESULT.
 class CKivPropertyHelper {
 public:
-    CKivPropertyHelper(CQadMediumContents& contents, EKivCharacterSet set) : m_contents(contents), m_characterSet(set) {}
+    CKivPropertyHelper(CQadMediumContents& contents, EKivCharacterSet set)
+        : m_contents(contents), m_characterSet(set) {}
 
     static CKivVariantArray ValuesToVariants(ValueView values);
     ValueList ItemVariantsToValues(EKivItemProperty id, std::span<const VARIANT> values) const;
@@ -31,12 +32,24 @@ public:
     void SetItemRawText(ItemId item, EKivItemProperty id, ByteView field) const;
     void SetMediumRawText(EKivMediumProperty id, ByteView field) const;
 
-    void SetItemText(ItemId item, EKivItemProperty id, std::wstring_view text) const { m_contents.SetItemValue(item, id, CKivBaseType::FromText(text)); }
-    void SetItemUlong(ItemId item, EKivItemProperty id, ULONG value) const { m_contents.SetItemValue(item, id, CKivBaseType::FromUlong(value)); }
-    void SetItemLong(ItemId item, EKivItemProperty id, LONG value) const { m_contents.SetItemValue(item, id, CKivBaseType::FromLong(value)); }
-    void SetItemHyper(ItemId item, EKivItemProperty id, LONGLONG value) const { m_contents.SetItemValue(item, id, CKivBaseType::FromHyper(value)); }
-    void SetItemBool(ItemId item, EKivItemProperty id, bool value) const { m_contents.SetItemValue(item, id, CKivBaseType::FromBool(value)); }
-    void SetItemPropertyBytes(ItemId item, EKivItemProperty id, ByteView bytes) const { m_contents.SetItemValue(item, id, CKivBaseType::FromBytes(bytes)); }
+    void SetItemText(ItemId item, EKivItemProperty id, std::wstring_view text) const {
+        m_contents.SetItemValue(item, id, CKivBaseType::FromText(text));
+    }
+    void SetItemUlong(ItemId item, EKivItemProperty id, ULONG value) const {
+        m_contents.SetItemValue(item, id, CKivBaseType::FromUlong(value));
+    }
+    void SetItemLong(ItemId item, EKivItemProperty id, LONG value) const {
+        m_contents.SetItemValue(item, id, CKivBaseType::FromLong(value));
+    }
+    void SetItemHyper(ItemId item, EKivItemProperty id, LONGLONG value) const {
+        m_contents.SetItemValue(item, id, CKivBaseType::FromHyper(value));
+    }
+    void SetItemBool(ItemId item, EKivItemProperty id, bool value) const {
+        m_contents.SetItemValue(item, id, CKivBaseType::FromBool(value));
+    }
+    void SetItemPropertyBytes(ItemId item, EKivItemProperty id, ByteView bytes) const {
+        m_contents.SetItemValue(item, id, CKivBaseType::FromBytes(bytes));
+    }
     void SetMediumText(EKivMediumProperty id, std::wstring_view text) const;
 
     // The first value. Without one, these throw E_KIV_NOVALUE.
@@ -47,16 +60,28 @@ public:
     ByteView GetOneItemPropertyBytes(ItemId item, EKivItemProperty id) const { return First(item, id).GetBytes(); }
     std::wstring GetOneItemPropertyText(ItemId item, EKivItemProperty id) const { return First(item, id).GetText(); }
     CVariant GetOneItemPropertyVariant(ItemId item, EKivItemProperty id) const { return First(item, id).GetVariant(); }
-    std::wstring GetOneMediumPropertyText(EKivMediumProperty id) const { return m_contents.GetMediumProperty(id).front().GetText(); }
+    std::wstring GetOneMediumPropertyText(EKivMediumProperty id) const {
+        return m_contents.GetMediumProperty(id).front().GetText();
+    }
 
     // The same where it is ordinary to have none.
     bool Has(ItemId item, EKivItemProperty id) const { return !m_contents.FindItemProperty(item, id).empty(); }
-    bool IsSet(ItemId item, EKivItemProperty flag) const { return Has(item, flag) && GetOneItemPropertyBool(item, flag); }
-    ULONG UlongOr(ItemId item, EKivItemProperty id, ULONG otherwise) const { return Has(item, id) ? GetOneItemProperty(item, id) : otherwise; }
-    LONGLONG HyperOr(ItemId item, EKivItemProperty id, LONGLONG otherwise) const { return Has(item, id) ? GetOneItemPropertyHyper(item, id) : otherwise; }
-    std::wstring TextOrEmpty(ItemId item, EKivItemProperty id) const { return Has(item, id) ? GetOneItemPropertyText(item, id) : L""; }
+    bool IsSet(ItemId item, EKivItemProperty flag) const {
+        return Has(item, flag) && GetOneItemPropertyBool(item, flag);
+    }
+    ULONG UlongOr(ItemId item, EKivItemProperty id, ULONG otherwise) const {
+        return Has(item, id) ? GetOneItemProperty(item, id) : otherwise;
+    }
+    LONGLONG HyperOr(ItemId item, EKivItemProperty id, LONGLONG otherwise) const {
+        return Has(item, id) ? GetOneItemPropertyHyper(item, id) : otherwise;
+    }
+    std::wstring TextOrEmpty(ItemId item, EKivItemProperty id) const {
+        return Has(item, id) ? GetOneItemPropertyText(item, id) : L"";
+    }
 
 private:
-    const CKivBaseType& First(ItemId item, EKivItemProperty id) const { return m_contents.GetItemProperty(item, id).front(); }
+    const CKivBaseType& First(ItemId item, EKivItemProperty id) const {
+        return m_contents.GetItemProperty(item, id).front();
+    }
     CKivTextFringeType TextOfField(ByteView field) const;
 };

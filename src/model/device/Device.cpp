@@ -17,7 +17,8 @@ Info* CopyWithStrings(Info source, std::initializer_list<BSTR Info::*> strings) 
 
 } // namespace
 
-CTolvoDevice::CTolvoDevice(IKivDeviceControl& owner, std::wstring deviceId) : CPlayerFacade(owner, std::move(deviceId), &IKivDeviceControl::TestDeviceReady) {
+CTolvoDevice::CTolvoDevice(IKivDeviceControl& owner, std::wstring deviceId)
+    : CPlayerFacade(owner, std::move(deviceId), &IKivDeviceControl::TestDeviceReady) {
     // Fills the caches. What fails now is asked for again later.
     CTaskRecord<SKivDeviceInfo_> info;
     CTaskArray<BYTE> leafId;
@@ -36,7 +37,9 @@ HRESULT CTolvoDevice::GetDeviceInfo(SKivDeviceInfo_** info) {
         *info = nullptr;
         const HRESULT result = m_info ? S_OK : Check(AskWhenReady(&IKivDeviceControl::GetDeviceInfo, m_info.Put()));
         if (m_info) {
-            *info = CopyWithStrings(*m_info, {&Info::m_bstrDeviceId, &Info::m_bstrDeviceName, &Info::m_bstrDeviceFriendlyName, &Info::m_bstrVendorName, &Info::m_bstrProductName, &Info::m_bstrFirmwareVersion});
+            *info = CopyWithStrings(*m_info,
+                                    {&Info::m_bstrDeviceId, &Info::m_bstrDeviceName, &Info::m_bstrDeviceFriendlyName,
+                                     &Info::m_bstrVendorName, &Info::m_bstrProductName, &Info::m_bstrFirmwareVersion});
         }
         return result;
     });
@@ -48,7 +51,9 @@ HRESULT CTolvoDevice::GetDeviceLeafId(ULONG* size, BYTE** leafId) {
         const CKivAutoLock lock(m_lock);
         *size = 0;
         *leafId = nullptr;
-        const HRESULT result = m_leafId.empty() ? AskWhenReady(&IKivDeviceControl::GetDeviceLeafId, m_leafId.PutCount(), m_leafId.Put()) : S_OK;
+        const HRESULT result =
+            m_leafId.empty() ? AskWhenReady(&IKivDeviceControl::GetDeviceLeafId, m_leafId.PutCount(), m_leafId.Put())
+                             : S_OK;
         if (!m_leafId.empty()) {
             CTaskArray<BYTE>::CopyOf(m_leafId).ReleaseTo(size, leafId);
         }
@@ -60,7 +65,8 @@ HRESULT CTolvoDevice::GetDeviceUserName(BSTR* name, EKivCharacterSet* set) {
     return Guarded([&] {
         Require(name && set, E_INVALIDARG);
         const CKivAutoLock lock(m_lock);
-        const HRESULT result = m_userName ? S_OK : AskWhenReady(&IKivDeviceControl::GetDeviceUserName, m_userName.Put(), &m_userNameSet);
+        const HRESULT result =
+            m_userName ? S_OK : AskWhenReady(&IKivDeviceControl::GetDeviceUserName, m_userName.Put(), &m_userNameSet);
         if (SUCCEEDED(result)) {
             *name = CBstr(m_userName).Release();
             *set = m_userNameSet;
@@ -78,7 +84,8 @@ HRESULT CTolvoDevice::SetDeviceUserName(BSTR name, EKivCharacterSet set) {
     return result;
 }
 
-CTolvoMedium::CTolvoMedium(IKivDeviceControl& owner, std::wstring deviceId) : CPlayerFacade(owner, std::move(deviceId), &IKivDeviceControl::TestMediumReady) {
+CTolvoMedium::CTolvoMedium(IKivDeviceControl& owner, std::wstring deviceId)
+    : CPlayerFacade(owner, std::move(deviceId), &IKivDeviceControl::TestMediumReady) {
     CTaskRecord<SKivMediumInfo_> info;
     GetMediumInfo(info.Put());
 }
@@ -93,6 +100,7 @@ HRESULT CTolvoMedium::GetMediumInfo(SKivMediumInfo_** info) {
             Check(AskWhenReady(&IKivDeviceControl::GetMediumInfo, m_info.Put()));
             Require(m_info, E_FAIL);
         }
-        *info = CopyWithStrings(*m_info, {&Info::m_bstrDeviceId, &Info::m_bstrMediumName, &Info::m_bstrVendorName, &Info::m_bstrProductName, &Info::m_bstrFirmwareVersion});
+        *info = CopyWithStrings(*m_info, {&Info::m_bstrDeviceId, &Info::m_bstrMediumName, &Info::m_bstrVendorName,
+                                          &Info::m_bstrProductName, &Info::m_bstrFirmwareVersion});
     });
 }

@@ -63,18 +63,26 @@ public:
     HRESULT UnlockMediumRemoval() { return AskWhenReady(&IKivDeviceControl::UnlockMediumRemoval); }
     HRESULT LockMediumAccess() { return AskWhenReady(&IKivDeviceControl::LockMediumAccess); }
     HRESULT UnlockMediumAccess() { return AskWhenReady(&IKivDeviceControl::UnlockMediumAccess); }
-    HRESULT IsMediumRemovalLocked(LONG* locked) { return AskWhenReady(&IKivDeviceControl::IsMediumRemovalLocked, locked); }
-    HRESULT IsMediumAccessLocked(LONG* locked) { return AskWhenReady(&IKivDeviceControl::IsMediumAccessLocked, locked); }
+    HRESULT IsMediumRemovalLocked(LONG* locked) {
+        return AskWhenReady(&IKivDeviceControl::IsMediumRemovalLocked, locked);
+    }
+    HRESULT IsMediumAccessLocked(LONG* locked) {
+        return AskWhenReady(&IKivDeviceControl::IsMediumAccessLocked, locked);
+    }
 
     HRESULT TestDeviceReady(LONG* ready) { return Ask(&IKivDeviceControl::TestDeviceReady, ready); }
-    HRESULT GetDeviceStatus(LONG* sense, LONG* asc, LONG* ascq) { return Ask(&IKivDeviceControl::GetDeviceStatus, sense, asc, ascq); }
+    HRESULT GetDeviceStatus(LONG* sense, LONG* asc, LONG* ascq) {
+        return Ask(&IKivDeviceControl::GetDeviceStatus, sense, asc, ascq);
+    }
     HRESULT ExecCommand(ULONG size, const BYTE* command, LONG* sense, LONG* asc, LONG* ascq) {
         return Ask(&IKivDeviceControl::ExecCommand, size, command, sense, asc, ascq);
     }
-    HRESULT ExecCommandIn(ULONG size, const BYTE* command, ULONG dataSize, BYTE** data, LONG* sense, LONG* asc, LONG* ascq) {
+    HRESULT ExecCommandIn(ULONG size, const BYTE* command, ULONG dataSize, BYTE** data, LONG* sense, LONG* asc,
+                          LONG* ascq) {
         return Ask(&IKivDeviceControl::ExecCommandIn, size, command, dataSize, data, sense, asc, ascq);
     }
-    HRESULT ExecCommandOut(ULONG size, const BYTE* command, ULONG dataSize, const BYTE* data, LONG* sense, LONG* asc, LONG* ascq) {
+    HRESULT ExecCommandOut(ULONG size, const BYTE* command, ULONG dataSize, const BYTE* data, LONG* sense, LONG* asc,
+                           LONG* ascq) {
         return Ask(&IKivDeviceControl::ExecCommandOut, size, command, dataSize, data, sense, asc, ascq);
     }
 
@@ -91,7 +99,9 @@ public:
     CTolvoMedium(IKivDeviceControl& owner, std::wstring deviceId);
 
     HRESULT GetMediumInfo(SKivMediumInfo_** info);
-    HRESULT TestMediumReady(LONG* ready) { return ready ? Ask(&IKivDeviceControl::TestMediumReady, ready) : E_INVALIDARG; }
+    HRESULT TestMediumReady(LONG* ready) {
+        return ready ? Ask(&IKivDeviceControl::TestMediumReady, ready) : E_INVALIDARG;
+    }
 
 private:
     CTaskRecord<SKivMediumInfo_> m_info;

@@ -12,7 +12,8 @@ constexpr std::size_t kUsualReferences = 4;
 } // namespace
 
 HRESULT OverallResult(const ItemResults& results) {
-    return !results.empty() && std::ranges::all_of(results, [](HRESULT result) { return SUCCEEDED(result); }) ? S_OK : S_FALSE;
+    return !results.empty() && std::ranges::all_of(results, [](HRESULT result) { return SUCCEEDED(result); }) ? S_OK
+                                                                                                              : S_FALSE;
 }
 
 HRESULT CKivItemTreeManager::Initialize(std::span<const SItemTreeDescriptor> descriptors) {
@@ -31,7 +32,10 @@ HRESULT CKivItemTreeManager::Initialize(std::span<const SItemTreeDescriptor> des
             }
             const ItemId root = record.root = NewItemId();
             Require(opened.m_trees.emplace(descriptor.treeType, record).second, E_FAIL);
-            opened.m_items.Add(root, {.id = root, .tree = descriptor.treeType, .original = root, .maxChildCount = descriptor.rootMaxChildCount});
+            opened.m_items.Add(root, {.id = root,
+                                      .tree = descriptor.treeType,
+                                      .original = root,
+                                      .maxChildCount = descriptor.rootMaxChildCount});
         }
         opened.m_initialized = true;
         *this = std::move(opened);
@@ -46,7 +50,8 @@ void CKivItemTreeManager::SetItemValue(ItemId item, EKivItemProperty id, CKivBas
     Entity(item).properties.Set(id, std::move(value));
 }
 
-ItemId CKivItemTreeManager::CreateItem(EKivItem type, ItemId destination, EKivPutPosition position, LONG maxChildCount) {
+ItemId CKivItemTreeManager::CreateItem(EKivItem type, ItemId destination, EKivPutPosition position,
+                                       LONG maxChildCount) {
     Require(m_initialized, E_KIV_NOTINITIALIZED);
     Require(type == e_lItem_Container || (type == e_lItem_Component && maxChildCount == 0), E_INVALIDARG);
     const CKivItem& beside = Destination(destination, position);
@@ -55,23 +60,27 @@ ItemId CKivItemTreeManager::CreateItem(EKivItem type, ItemId destination, EKivPu
     return NewItem(type, beside, position, maxChildCount);
 }
 
-ItemId CKivItemTreeManager::CreateReferenceItem(ItemId source, EKivItem type, ItemId destination, EKivPutPosition position) {
+ItemId CKivItemTreeManager::CreateReferenceItem(ItemId source, EKivItem type, ItemId destination,
+                                                EKivPutPosition position) {
     return NewReferenceItem(e_lItemTree_PlayList, e_lItemCaps_Reference, source, type, destination, position);
 }
 
-ItemId CKivItemTreeManager::CreateDataBaseReferenceItem(ItemId source, EKivItem type, ItemId destination, EKivPutPosition position) {
+ItemId CKivItemTreeManager::CreateDataBaseReferenceItem(ItemId source, EKivItem type, ItemId destination,
+                                                        EKivPutPosition position) {
     Require(!m_initialized || m_trees.contains(e_lItemTree_DataBase), E_KIV_NOTSUPPORTED);
     return NewReferenceItem(e_lItemTree_DataBase, e_lItemCaps_DataBaseReference, source, type, destination, position);
 }
 
-ItemResults CKivItemTreeManager::MoveItem(ItemId destination, EKivPutPosition position, std::span<const ItemId> sources) {
+ItemResults CKivItemTreeManager::MoveItem(ItemId destination, EKivPutPosition position,
+                                          std::span<const ItemId> sources) {
     Require(m_initialized, E_KIV_NOTINITIALIZED);
     ItemResults results(sources.size());
     if (!sources.empty()) {
         // A mark holds the place, so that the items arrive in the order given.
         const CKivItem& mark = Item(NewItem(e_lItem_Mark, Destination(destination, position), position, 0));
         const CScopeExit removeMark([&] { DeleteItemTree(mark.id); });
-        std::ranges::transform(sources, results.begin(), [&](ItemId source) { return Guarded([&] { MoveOneItem(mark, destination, source); }); });
+        std::ranges::transform(sources, results.begin(),
+                               [&](ItemId source) { return Guarded([&] { MoveOneItem(mark, destination, source); }); });
     }
     return results;
 }
@@ -81,7 +90,8 @@ ItemResults CKivItemTreeManager::DeleteItem(std::span<const ItemId> items) {
     // A copy, because `items` may be a list of children.
     const std::vector<ItemId> doomed(items.begin(), items.end());
     ItemResults results(doomed.size());
-    std::ranges::transform(doomed, results.begin(), [&](ItemId item) { return Guarded([&] { DeleteItemTree(item); }); });
+    std::ranges::transform(doomed, results.begin(),
+                           [&](ItemId item) { return Guarded([&] { DeleteItemTree(item); }); });
     return results;
 }
 
@@ -113,7 +123,8 @@ const CKivItem& CKivItemTreeManager::Destination(ItemId id, EKivPutPosition posi
     return item;
 }
 
-ItemId CKivItemTreeManager::NewItem(EKivItem type, const CKivItem& destination, EKivPutPosition position, LONG maxChildCount, ItemId original) {
+ItemId CKivItemTreeManager::NewItem(EKivItem type, const CKivItem& destination, EKivPutPosition position,
+                                    LONG maxChildCount, ItemId original) {
     const ItemId id = NewItemId();
     CKivItem& parent = Item(position == e_lPosition_Inside ? destination.id : destination.parent);
     RequireDepth(parent.tree, type, GetDepth(parent.id) + 1);
@@ -141,7 +152,8 @@ ItemId CKivItemTreeManager::NewItem(EKivItem type, const CKivItem& destination, 
     return id;
 }
 
-ItemId CKivItemTreeManager::NewReferenceItem(EKivItemTree tree, EItemCaps caps, ItemId source, EKivItem type, ItemId destination, EKivPutPosition position) {
+ItemId CKivItemTreeManager::NewReferenceItem(EKivItemTree tree, EItemCaps caps, ItemId source, EKivItem type,
+                                             ItemId destination, EKivPutPosition position) {
     Require(m_initialized, E_KIV_NOTINITIALIZED);
     Require(type == e_lItem_Component, E_INVALIDARG);
     const CKivItem& original = Item(source);

@@ -94,10 +94,8 @@ public:
 
     ItemId CreateItem(EKivItem type, ItemId destination, EKivPutPosition position, LONG maxChildCount);
     ItemId CreateReferenceItem(ItemId source, EKivItem type, ItemId destination, EKivPutPosition position);
-    ItemId CreateDataBaseReferenceItem(ItemId source, EKivItem type, ItemId destination,
-                                               EKivPutPosition position);
-    [[nodiscard]] ItemResults MoveItem(ItemId destination, EKivPutPosition position,
-                                               std::span<const ItemId> sources);
+    ItemId CreateDataBaseReferenceItem(ItemId source, EKivItem type, ItemId destination, EKivPutPosition position);
+    [[nodiscard]] ItemResults MoveItem(ItemId destination, EKivPutPosition position, std::span<const ItemId> sources);
     /// Deleting an original deletes its references too.
     [[nodiscard]] ItemResults DeleteItem(std::span<const ItemId> items);
     [[nodiscard]] HRESULT DeleteChildItems(ItemId parent);
@@ -126,8 +124,10 @@ private:
     CKivItemEntity& Entity(ItemId id) { return Item(Item(id).original).entity; }
 
     const CKivItem& Destination(ItemId id, EKivPutPosition position) const;
-    ItemId NewItem(EKivItem type, const CKivItem& destination, EKivPutPosition position, LONG maxChildCount, ItemId original = 0);
-    ItemId NewReferenceItem(EKivItemTree tree, EItemCaps caps, ItemId source, EKivItem type, ItemId destination, EKivPutPosition position);
+    ItemId NewItem(EKivItem type, const CKivItem& destination, EKivPutPosition position, LONG maxChildCount,
+                   ItemId original = 0);
+    ItemId NewReferenceItem(EKivItemTree tree, EItemCaps caps, ItemId source, EKivItem type, ItemId destination,
+                            EKivPutPosition position);
     void MoveOneItem(const CKivItem& mark, ItemId destination, ItemId source);
     void DeleteItemTree(ItemId id);
     void DestroyItem(ItemId id);

@@ -29,38 +29,63 @@ std::vector<SAvailableTree> CKivItemTreeManager::GetAvailableTreeTypes() const {
     return trees;
 }
 
-std::vector<LONG> CKivItemTreeManager::GetSupportedItemDepth(EKivItemTree tree, EKivItem type) const { return RulesOf(tree, type).depths; }
+std::vector<LONG> CKivItemTreeManager::GetSupportedItemDepth(EKivItemTree tree, EKivItem type) const {
+    return RulesOf(tree, type).depths;
+}
 
-LONG CKivItemTreeManager::GetItemTreeCaps(EKivItemTree tree, EKivItem type) const { return RulesOf(tree, type).caps; }
+LONG CKivItemTreeManager::GetItemTreeCaps(EKivItemTree tree, EKivItem type) const {
+    return RulesOf(tree, type).caps;
+}
 
-std::vector<EKivItem> CKivItemTreeManager::GetAvailableItemTypes(EKivItemTree tree) const { return FindTreeRecord(tree).itemTypes; }
+std::vector<EKivItem> CKivItemTreeManager::GetAvailableItemTypes(EKivItemTree tree) const {
+    return FindTreeRecord(tree).itemTypes;
+}
 
 ULONG CKivItemTreeManager::GetItemCount(EKivItemTree tree, EKivItem type) const {
     const ItemId root = GetRootItem(tree);
-    Require(type == e_lItem_Root || type == e_lItem_Component || type == e_lItem_Container || type == e_lItem_Mark, E_INVALIDARG);
+    Require(type == e_lItem_Root || type == e_lItem_Component || type == e_lItem_Container || type == e_lItem_Mark,
+            E_INVALIDARG);
     if (!HasItem(root)) {
         return 0;
     }
     return type == e_lItem_Root ? 1 : GetDescendantItemCount(root, type);
 }
 
-ItemId CKivItemTreeManager::GetRootItem(EKivItemTree tree) const { return FindTreeRecord(tree).root; }
+ItemId CKivItemTreeManager::GetRootItem(EKivItemTree tree) const {
+    return FindTreeRecord(tree).root;
+}
 
-bool CKivItemTreeManager::HasItem(ItemId item) const { return m_items.Find(item) != nullptr; }
+bool CKivItemTreeManager::HasItem(ItemId item) const {
+    return m_items.Find(item) != nullptr;
+}
 
-EKivItem CKivItemTreeManager::GetItemType(ItemId item) const { return Item(item).type; }
+EKivItem CKivItemTreeManager::GetItemType(ItemId item) const {
+    return Item(item).type;
+}
 
-EKivItemTree CKivItemTreeManager::GetItemTreeType(ItemId item) const { return Item(item).tree; }
+EKivItemTree CKivItemTreeManager::GetItemTreeType(ItemId item) const {
+    return Item(item).tree;
+}
 
-ItemId CKivItemTreeManager::GetParentItem(ItemId item) const { return Item(item).parent; }
+ItemId CKivItemTreeManager::GetParentItem(ItemId item) const {
+    return Item(item).parent;
+}
 
-ItemId CKivItemTreeManager::GetOriginalItem(ItemId item) const { return Item(item).original; }
+ItemId CKivItemTreeManager::GetOriginalItem(ItemId item) const {
+    return Item(item).original;
+}
 
-std::span<const ItemId> CKivItemTreeManager::GetReferenceItems(ItemId item) const { return Entity(item).referenceIds; }
+std::span<const ItemId> CKivItemTreeManager::GetReferenceItems(ItemId item) const {
+    return Entity(item).referenceIds;
+}
 
-ULONG CKivItemTreeManager::GetChildItemCount(ItemId parent) const { return static_cast<ULONG>(Item(parent).children.size()); }
+ULONG CKivItemTreeManager::GetChildItemCount(ItemId parent) const {
+    return static_cast<ULONG>(Item(parent).children.size());
+}
 
-LONG CKivItemTreeManager::GetChildItemMaxCount(ItemId parent) const { return Item(parent).maxChildCount; }
+LONG CKivItemTreeManager::GetChildItemMaxCount(ItemId parent) const {
+    return Item(parent).maxChildCount;
+}
 
 ItemId CKivItemTreeManager::GetChildItem(ItemId parent, ULONG index) const {
     const std::vector<ItemId>& children = Item(parent).children;
@@ -75,7 +100,9 @@ std::vector<ItemId> CKivItemTreeManager::GetChildItems(ItemId parent, std::span<
     return children;
 }
 
-std::span<const ItemId> CKivItemTreeManager::GetAllChildItems(ItemId parent) const { return Item(parent).children; }
+std::span<const ItemId> CKivItemTreeManager::GetAllChildItems(ItemId parent) const {
+    return Item(parent).children;
+}
 
 LONG CKivItemTreeManager::GetDepth(ItemId item) const {
     const ItemId parent = GetParentItem(item);
@@ -104,7 +131,9 @@ std::vector<ItemId> CKivItemTreeManager::GetDescendants(ItemId item) const {
 
 ULONG CKivItemTreeManager::GetDescendantItemCount(ItemId item, EKivItem type) const {
     const CKivItem& ancestor = Item(item);
-    return type == e_lItem_Component ? ancestor.componentsBelow : type == e_lItem_Container ? ancestor.containersBelow : 0;
+    return type == e_lItem_Component   ? ancestor.componentsBelow
+           : type == e_lItem_Container ? ancestor.containersBelow
+                                       : 0;
 }
 
 std::vector<ItemId> CKivItemTreeManager::GetDescendantItems(ItemId item, EKivItem type) const {
@@ -114,7 +143,9 @@ std::vector<ItemId> CKivItemTreeManager::GetDescendantItems(ItemId item, EKivIte
     return descendants;
 }
 
-ValueView CKivItemTreeManager::FindItemProperty(ItemId item, EKivItemProperty id) const { return Entity(item).properties.Find(id); }
+ValueView CKivItemTreeManager::FindItemProperty(ItemId item, EKivItemProperty id) const {
+    return Entity(item).properties.Find(id);
+}
 
 ValueView CKivItemTreeManager::GetItemProperty(ItemId item, EKivItemProperty id) const {
     const ValueView values = FindItemProperty(item, id);

@@ -36,5 +36,6 @@ CKivDateType& CKivDateType::SetText(std::wstring_view text) {
 ULONG CKivDateType::GetUlong() const {
     const SDateParts parts = GetParts();
     const auto years = static_cast<ULONG>(parts.year + kBaseYear - kDosBaseYear);
-    return __builtin_bswap32(years << 25 | parts.month << 21 | parts.day << 16 | parts.hour << 11 | parts.minute << 5 | parts.second / 2);
+    return __builtin_bswap32(years << 25 | parts.month << 21 | parts.day << 16 | parts.hour << 11 | parts.minute << 5 |
+                             parts.second / 2);
 }

@@ -100,7 +100,8 @@ std::optional<EValueKind> GetMediumPropertyValueType(EKivMediumProperty id) {
     return KindOf(id);
 }
 
-std::optional<CKivBaseType> CreatePropertyValue(std::optional<EValueKind> kind, const VARIANT& value, EKivCharacterSet set) {
+std::optional<CKivBaseType> CreatePropertyValue(std::optional<EValueKind> kind, const VARIANT& value,
+                                                EKivCharacterSet set) {
     std::optional<CKivBaseType> created;
     if (kind) {
         Guarded([&] { created = CKivBaseType::FromVariant(*kind, value, set); });

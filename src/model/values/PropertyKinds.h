@@ -12,12 +12,15 @@ std::optional<EValueKind> GetItemPropertyValueType(EKivItemProperty id);
 std::optional<EValueKind> GetMediumPropertyValueType(EKivMediumProperty id);
 
 /// None without a kind, or for a VARIANT that the kind does not take.
-std::optional<CKivBaseType> CreatePropertyValue(std::optional<EValueKind> kind, const VARIANT& value, EKivCharacterSet set);
+std::optional<CKivBaseType> CreatePropertyValue(std::optional<EValueKind> kind, const VARIANT& value,
+                                                EKivCharacterSet set);
 
-inline std::optional<CKivBaseType> CreateItemPropertyValue(EKivItemProperty id, const VARIANT& value, EKivCharacterSet set) {
+inline std::optional<CKivBaseType> CreateItemPropertyValue(EKivItemProperty id, const VARIANT& value,
+                                                           EKivCharacterSet set) {
     return CreatePropertyValue(GetItemPropertyValueType(id), value, set);
 }
 
-inline std::optional<CKivBaseType> CreateMediumPropertyValue(EKivMediumProperty id, const VARIANT& value, EKivCharacterSet set) {
+inline std::optional<CKivBaseType> CreateMediumPropertyValue(EKivMediumProperty id, const VARIANT& value,
+                                                             EKivCharacterSet set) {
     return CreatePropertyValue(GetMediumPropertyValueType(id), value, set);
 }

@@ -16,7 +16,9 @@ enum class EValueKind { Bool, Byte, Date, Hyper, Long, Ulong, Text };
 class CKivBaseType {
 public:
     static CKivBaseType FromBool(bool value) { return CKivBaseType(value); }
-    static CKivBaseType FromBytes(ByteView bytes) { return CKivBaseType(std::make_shared<const Bytes>(bytes.begin(), bytes.end())); }
+    static CKivBaseType FromBytes(ByteView bytes) {
+        return CKivBaseType(std::make_shared<const Bytes>(bytes.begin(), bytes.end()));
+    }
     static CKivBaseType FromDate(DATE date) { return CKivBaseType(CKivDateType(date)); }
     static CKivBaseType FromHyper(LONGLONG value) { return CKivBaseType(value); }
     static CKivBaseType FromLong(LONG value) { return CKivBaseType(value); }
@@ -58,7 +60,9 @@ private:
     }
 
     // In the order of EValueKind.
-    std::variant<CKivBoolType, CKivByteType, CKivDateType, CKivHyperType, CKivLongType, CKivUlongType, CKivTextFringeType> m_value;
+    std::variant<CKivBoolType, CKivByteType, CKivDateType, CKivHyperType, CKivLongType, CKivUlongType,
+                 CKivTextFringeType>
+        m_value;
 };
 
 using ValueList = std::vector<CKivBaseType>;

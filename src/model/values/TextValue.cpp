@@ -11,7 +11,8 @@ bool IsNarrow(EKivCharacterSet set) {
 
 } // namespace
 
-CKivTextFringeType::CKivTextFringeType(const CKivTextFringeType& other) : m_tag(other.m_tag), m_hasText(other.m_hasText), m_isNarrow(other.m_isNarrow) {
+CKivTextFringeType::CKivTextFringeType(const CKivTextFringeType& other)
+    : m_tag(other.m_tag), m_hasText(other.m_hasText), m_isNarrow(other.m_isNarrow) {
     Store(other.GetTextString());
 }
 
