@@ -47,10 +47,11 @@ public:
     void SetFileProperty(ITpdBasicFile::EFileProp id, const CTpdSafeTypeValue& value);
 
 private:
-    CTpdCachedFile& File() const;
+    void RequireOpen() const;
     ULONGLONG AudioDataStart() const { return m_MetadataPartSize + m_FileAudioHead.Get(STvaAudioHead::DHSize); }
     void MoveTo(ULONGLONG position);
     void Read(ByteSpan buffer);
+    void Write(ByteView data);
     void Resize(ULONGLONG size);
     void Forget();
 

@@ -57,13 +57,16 @@ private:
 
     void WriteWholeBlocks(ByteView blocks);
     void WriteIntoBlock(ByteView piece);
+    void MoveInner(ULONGLONG position);
     void WriteInner(ULONGLONG position, ByteView data);
     void ReadInner(ULONGLONG position, ByteSpan buffer);
     void ResizeInner(ULONGLONG size);
+    void Forget();
 
     CachedBlockInfo& TouchHeadBlock();
     CachedBlockInfo& PrepareMemoryBlock(BlockIndex index);
     CPooledBlock TakeBuffer();
+    /// Writes the block back and drops it. One that cannot be written stays, dirty, for another try.
     void FlushCachedData(BlockIndex index);
     void FlushCachedData(BlockIndex from, BlockIndex to);
     void FlushLastAccessCachedData();

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace Tpd::TVA {
@@ -16,6 +15,10 @@ struct STagFrameHeader {
     static constexpr SField<FourCC> kId{0};
     static constexpr SField<DWORD> kBodySize{4}; // a plain number, whatever version the tag header names
     static constexpr SLittleEndianField<WORD> kFlags{8};
+
+    FourCC Id() const { return CByteReader(bytes).Get(kId); }
+    DWORD BodySize() const { return CByteReader(bytes).Get(kBodySize); }
+    ULONGLONG FrameSize() const { return ULONGLONG{kSize} + BodySize(); }
 
     std::array<BYTE, kSize> bytes{};
 };
@@ -38,7 +41,7 @@ public:
         return dynamic_cast<const Kind*>(this);
     }
 
-    FourCC GetFrameID() const;
+    FourCC GetFrameID() const { return m_header.Id(); }
     void SetFrameID(FourCC id);
     /// The first flag byte is the low one. They are kept, and never interpreted.
     WORD GetFlags() const;
@@ -63,9 +66,10 @@ public:
     bool IsModified() const { return m_modified; }
 
 protected:
-    void SetBody(ByteView body);
+    void SetBody(Bytes body);
 
 private:
+    void NoteBodySize();
     ByteSpan Edit(std::size_t offset, std::size_t length);
 
     STagFrameHeader m_header;
