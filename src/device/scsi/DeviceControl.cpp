@@ -63,7 +63,7 @@ bool CTolvoDeviceControl::IsTargetDevice(bool quiet) {
 
 bool CTolvoDeviceControl::IsQad(bool quiet) {
     bool found = false;
-    Check(Traced("CTolvoDeviceControl::IsQad", [&] {
+    Check(Traced("CTolvoDeviceControl::IsQad", kException, [&] {
         TraceLine("CTolvoExecScsi::TolvoInquiry...");
         m_lastStatus = m_scsi.TolvoInquiry(m_inquiry);
         TraceLine("CTolvoExecScsi::TolvoInquiry...OK Status:0x%08X", m_lastStatus);

@@ -20,6 +20,10 @@ private:
     ULONG m_responseLength;
 };
 
+inline CVendorCommandBlock InitDevInfo() {
+    return CVendorCommandBlock("DEVINFO");
+}
+
 inline CVendorCommandBlock MakeSchciCommand() {
     return CVendorCommandBlock("V_SCHCI");
 }
