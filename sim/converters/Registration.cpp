@@ -6,7 +6,7 @@
 namespace sim {
 
 void RegisterConverters() {
-    const CLibrary library(LoadLibraryW(BesideProgram(L"TvrConverters.dll").c_str()));
+    const CLoadedModule library(LoadLibraryW(BesideProgram(L"TvrConverters.dll").c_str()));
     Require(library, LastErrorResult());
     Check(FindExport<HRESULT WINAPI()>(library.Get(), "DllRegisterServer")());
 }
