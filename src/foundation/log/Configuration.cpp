@@ -36,15 +36,18 @@ std::wstring Attribute(IXMLDOMNode& element, std::wstring_view name) {
     ComPtr<IXMLDOMNamedNodeMap> attributes;
     Node attribute;
     CVariant value;
-    const bool found = element.get_attributes(&attributes) == S_OK && attributes->getNamedItem(CBstr(name).Get(), &attribute) == S_OK &&
+    const bool found = element.get_attributes(&attributes) == S_OK &&
+                       attributes->getNamedItem(CBstr(name).Get(), &attribute) == S_OK &&
                        attribute->get_nodeValue(value.Put()) == S_OK && value.vt == VT_BSTR;
     return std::wstring(found ? BstrView(value.bstrVal) : L"");
 }
 
 std::unique_ptr<IOutputLogSystemFactory> ParseFactory(IXMLDOMNode& element) {
-    const std::wstring kind = Attribute(element, L"name") == L"IOutputLogSystemFactory" ? Attribute(element, L"class") : L"";
+    const std::wstring kind =
+        Attribute(element, L"name") == L"IOutputLogSystemFactory" ? Attribute(element, L"class") : std::wstring();
     if (kind == L"tpLogSys::File::COutputLogSystemFactory") {
-        return std::make_unique<File::COutputLogSystemFactory>(Attribute(element, L"autoflush") == L"true", Attribute(element, L"location"));
+        return std::make_unique<File::COutputLogSystemFactory>(Attribute(element, L"autoflush") == L"true",
+                                                               Attribute(element, L"location"));
     }
     if (kind == L"tpLogSys::Ods::COutputLogSystemFactory") {
         return std::make_unique<Ods::COutputLogSystemFactory>();
@@ -84,7 +87,9 @@ void COutputLogState::AddFilter(std::string_view subject, int minLevel, int maxL
 }
 
 std::size_t COutputLogState::FindFilter(std::string_view subject, int level) const {
-    const auto matches = [&](const SEntry& entry) { return entry.subject == subject && entry.minLevel <= level && level <= entry.maxLevel; };
+    const auto matches = [&](const SEntry& entry) {
+        return entry.subject == subject && entry.minLevel <= level && level <= entry.maxLevel;
+    };
     return std::ranges::find_if(m_entries, matches) - m_entries.begin();
 }
 

@@ -15,15 +15,16 @@ std::wstring LogFolder() {
         CRegistryKey key;
         std::wstring folder;
         DWORD type = REG_NONE;
-        const bool found = OpenMachineKey(kProductKey, key) == ERROR_SUCCESS && ReadRegistryText(key.Get(), L"Revlib", folder, &type) == ERROR_SUCCESS;
-        return found && (type == REG_SZ || type == REG_EXPAND_SZ) ? folder : L"";
+        const bool found = OpenMachineKey(kProductKey, key) == ERROR_SUCCESS &&
+                           ReadRegistryText(key.Get(), L"Revlib", folder, &type) == ERROR_SUCCESS;
+        return found && (type == REG_SZ || type == REG_EXPAND_SZ) ? folder : std::wstring();
     }
     const std::optional<std::wstring> applicationData = SpecialFolder(CSIDL_COMMON_APPDATA);
     if (!applicationData) {
-        return L"";
+        return {};
     }
     const std::wstring folder = JoinPath(*applicationData, L"Velmo Corporation\\Tavrel");
-    return EnsureFolder(folder, CSecurityAttributes::ForSharedFiles().Get()) ? folder : L"";
+    return EnsureFolder(folder, CSecurityAttributes::ForSharedFiles().Get()) ? folder : std::wstring();
 }
 
 std::wstring ErrorLogPath(const std::wstring& name) {
@@ -33,14 +34,18 @@ std::wstring ErrorLogPath(const std::wstring& name) {
 
 } // namespace
 
-CTpLogUtil::CTpLogUtil(const std::wstring& name, const std::wstring& errorLogName, DWORD sizeLimit, bool trim, std::wstring registryKey)
-    : CLogSystem(name, tpLogSys::CLogSysInfoFromXML(JoinPath(FolderOf(ModulePath(nullptr)), name + L".log.xml")), {ErrorLogPath(errorLogName), sizeLimit, trim}),
+CTpLogUtil::CTpLogUtil(const std::wstring& name, const std::wstring& errorLogName, DWORD sizeLimit, bool trim,
+                       std::wstring registryKey)
+    : CLogSystem(name, tpLogSys::CLogSysInfoFromXML(JoinPath(FolderOf(ModulePath(nullptr)), name + L".log.xml")),
+                 {ErrorLogPath(errorLogName), sizeLimit, trim}),
       m_registryKey(std::move(registryKey)) {}
 
 bool CTpLogUtil::ReadSwitch(const wchar_t* name, bool whenMissing) const {
     CRegistryKey key;
     DWORD type = REG_NONE;
-    const auto value = OpenMachineKey(m_registryKey.c_str(), key) == ERROR_SUCCESS ? ReadRegistryWord(key.Get(), name, &type) : std::nullopt;
+    const auto value = OpenMachineKey(m_registryKey.c_str(), key) == ERROR_SUCCESS
+                           ? ReadRegistryWord(key.Get(), name, &type)
+                           : std::nullopt;
     return value && type == REG_DWORD ? *value != 0 : whenMissing;
 }
 
