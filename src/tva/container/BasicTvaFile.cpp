@@ -117,13 +117,15 @@ void CBasicTvaFile::UpdateTvaFile() {
 /// Shifts the audio data once, however many of the parts before it change size, and writes those parts anew.
 void CBasicTvaFile::Rearrange(ULONGLONG tagSize) {
     const ULONGLONG audioStart = tagSize + m_AudioHead.Get(STvaAudioHead::DHSize);
+    const auto distance = static_cast<LONGLONG>(audioStart - AudioDataStart());
+    Require(distance == 0 || m_audioDataSize == 0 || (m_OpenFlags & ITpdBasicFile::eOpenFlags_Read), E_ACCESSDENIED);
+
     const ULONGLONG fileSize = audioStart + m_audioDataSize;
     if (fileSize > m_pBasicFile->Size()) {
         Resize(fileSize); // a full medium must refuse before the first byte moves
     }
 
     m_layoutLost = true;
-    const auto distance = static_cast<LONGLONG>(audioStart - AudioDataStart());
     Logged([&] { CTpdBasicFileUtil::MoveDataBlock(*m_pBasicFile, AudioDataStart(), m_audioDataSize, distance); },
            tagSize != m_MetadataPartSize ? "CTpdBasicFileUtil::MoveDataBlock() failed.[0x%08X]"
                                          : "CFileUtil::MoveDataBlock() failed.[0x%08X]");
