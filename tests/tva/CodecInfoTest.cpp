@@ -45,10 +45,16 @@ TEST(CodecInfo, DecodesTheWordOfEachCodec) {
     };
     for (const auto& [word, facts, coreWord] : cases) {
         const auto info = InfoOf(word, coreWord);
-        const Facts found{static_cast<int>(info->GetCodecType()), info->GetBitrate(), info->GetChannels(),
-                          static_cast<int>(info->GetChannelMode()), info->GetFrameSize(), info->GetAudioFrequency(),
-                          info->GetEmphasis(), static_cast<int>(info->GetMpegVersion()),
-                          static_cast<int>(info->GetMpegLayer()), info->GetBitLength()};
+        const Facts found{static_cast<int>(info->GetCodecType()),
+                          info->GetBitrate(),
+                          info->GetChannels(),
+                          static_cast<int>(info->GetChannelMode()),
+                          info->GetFrameSize(),
+                          info->GetAudioFrequency(),
+                          info->GetEmphasis(),
+                          static_cast<int>(info->GetMpegVersion()),
+                          static_cast<int>(info->GetMpegLayer()),
+                          info->GetBitLength()};
         EXPECT_EQ(found, facts) << std::hex << word;
     }
     EXPECT_THAT(InfoOf(0x0314D900)->GetFlags(), testing::FieldsAre(true, true, false));
@@ -69,9 +75,9 @@ TEST(CodecInfo, FramesAreLaidOutByBitRateOrByTheWord) {
         DWORD word, bitrate;
         std::optional<SQubraFrameLayout> layout;
     } cases[] = {
-        {Qb3, 0, 66000, {{192, 84}}}, {Qb3, 0, 105000, {{304, 53}}}, {Qb3, 0, 132000, {{384, 42}}},
-        {Qb3, 0, 128000, {}}, {QalOverQb3, 0, 132000, {{384, 42}}}, {QalOverQb3, 0, 105000, {}},
-        {Qbx, 0x17, 0, {{192, 84}}}, {Qbx, 0x3FF, 0, {{8192, 1}}}, {Qbx, 0x400, 0, {{8, 2037}}},
+        {Qb3, 0, 66000, {{192, 84}}}, {Qb3, 0, 105000, {{304, 53}}},        {Qb3, 0, 132000, {{384, 42}}},
+        {Qb3, 0, 128000, {}},         {QalOverQb3, 0, 132000, {{384, 42}}}, {QalOverQb3, 0, 105000, {}},
+        {Qbx, 0x17, 0, {{192, 84}}},  {Qbx, 0x3FF, 0, {{8192, 1}}},         {Qbx, 0x400, 0, {{8, 2037}}},
     };
     for (const auto& [codec, word, bitrate, layout] : cases) {
         EXPECT_EQ(GetQubraFrameLayout(codec, word, bitrate), layout) << word << " at " << bitrate;

@@ -66,9 +66,9 @@ TEST_F(TagPart, KeepsItsSizeWhileThePaddingIsWithinTheAllowance) {
     const struct {
         DWORD partSize, bodyRead, bodyNow, expected;
     } cases[] = {
-        {120, 100, 100, 120},     {120, 100, 101, 1024},    {120, 100, 994, 1024},
-        {120, 100, 995, 2048},    {3072, 890, 0, 3072},     {3072, 890, 3052, 3072},
-        {3072, 890, 3053, 4096},  {4096, 4000, 2028, 4096}, {4096, 4000, 2027, 3072},
+        {120, 100, 100, 120},    {120, 100, 101, 1024},    {120, 100, 994, 1024},
+        {120, 100, 995, 2048},   {3072, 890, 0, 3072},     {3072, 890, 3052, 3072},
+        {3072, 890, 3053, 4096}, {4096, 4000, 2028, 4096}, {4096, 4000, 2027, 3072},
     };
     for (const auto& [partSize, bodyRead, bodyNow, expected] : cases) {
         Bytes tag = Joined({Copied(STagHeader{.bodySize = partSize - 10}.Encode()), Hex("'PRIV'")});
