@@ -1,0 +1,110 @@
+#include "engine/AudioTypes.h"
+
+#include <algorithm>
+#include <array>
+#include <ranges>
+#include <span>
+
+namespace {
+
+// The bits of a player's capability value.
+constexpr DWORD kEveryPlayer = 0;
+constexpr DWORD kMp3Files = 0x80000;
+constexpr DWORD kPcm = 0x40000;
+constexpr DWORD kMp3InTvb = 0x20000;
+constexpr DWORD kWmaFiles = 0x10000;
+constexpr DWORD kMoreBitRates = 0x8000;
+constexpr DWORD kQubraInTvb = 0x4000;
+constexpr DWORD kWmaInKq3 = 0x2000;
+constexpr DWORD kAacFiles = 0x800;
+constexpr DWORD kAacSbr = 0x400;
+constexpr DWORD kAacInKq3 = 0x20;
+constexpr DWORD kAacSbrInKq3 = 0x10;
+
+constexpr ULONG kAnyBitRate = 0;
+constexpr ULONG kPcmBitRate = 1411200;
+constexpr ULONG kJointStereoBitRate = 66000;
+
+/// One audio type for each bit rate; without any, a single type that leaves all but format and codec open.
+struct SAudioTypes {
+    EKivFileFormat format;
+    EKivCodec codec;
+    DWORD capability;
+    std::array<ULONG, 9> bitRates{};
+};
+
+constexpr std::array<ULONG, 9> kQubra3Rates{66000, 105000, 132000};
+constexpr std::array<ULONG, 9> kQubraXRates{48000, 64000, 96000, 128000, 160000, 192000, 256000, 320000, 352000};
+constexpr std::array<ULONG, 9> kLosslessRates{132000};
+constexpr std::array<ULONG, 9> kLosslessPlusRates{64000, 128000, 256000, 352000, 48000, 96000, 160000, 192000, 320000};
+
+constexpr SAudioTypes kMp3 = {e_lFileFormat_MP3, e_lCodec_MPEG1L3, kMp3Files};
+constexpr SAudioTypes kTvbMp3 = {e_lFileFormat_TVB, e_lCodec_MPEG1L3, kMp3InTvb};
+
+constexpr SAudioTypes kPlayerHead[] = {
+    {e_lFileFormat_KQ3, e_lCodec_QUBRA3, kEveryPlayer, kQubra3Rates},
+    {e_lFileFormat_KQ3, e_lCodec_QUBRAX, kEveryPlayer, {48000, 64000, 192000, 256000, 352000}},
+    {e_lFileFormat_KQ3, e_lCodec_LosslessQB3, kEveryPlayer, kLosslessRates},
+    {e_lFileFormat_KQ3, e_lCodec_LosslessQB3plus, kEveryPlayer, {64000, 256000, 352000, 48000, 192000}},
+    kMp3,
+    {e_lFileFormat_KQ3, e_lCodec_QUBRAX, kMoreBitRates, {96000, 128000, 160000, 320000}},
+    {e_lFileFormat_KQ3, e_lCodec_LosslessQB3plus, kMoreBitRates, {128000, 96000, 160000, 320000}},
+};
+
+constexpr SAudioTypes kFamilyHead[] = {
+    {e_lFileFormat_KQ3, e_lCodec_QUBRA3, kEveryPlayer, kQubra3Rates},
+    {e_lFileFormat_KQ3, e_lCodec_QUBRAX, kEveryPlayer, kQubraXRates},
+    {e_lFileFormat_KQ3, e_lCodec_LosslessQB3, kEveryPlayer, kLosslessRates},
+    {e_lFileFormat_KQ3, e_lCodec_LosslessQB3plus, kEveryPlayer, kLosslessPlusRates},
+    kMp3,
+    kTvbMp3,
+};
+
+constexpr SAudioTypes kTvbQubra[] = {
+    {e_lFileFormat_TVB, e_lCodec_QUBRA3, kQubraInTvb, kQubra3Rates},
+    {e_lFileFormat_TVB, e_lCodec_QUBRAX, kQubraInTvb, kQubraXRates},
+    {e_lFileFormat_TVB, e_lCodec_LosslessQB3, kQubraInTvb, kLosslessRates},
+    {e_lFileFormat_TVB, e_lCodec_LosslessQB3plus, kQubraInTvb, kLosslessPlusRates},
+};
+
+constexpr SAudioTypes kOtherCodecs[] = {
+    {e_lFileFormat_WindowsMedia, e_lCodec_WMF, kWmaFiles},  {e_lFileFormat_KQ3, e_lCodec_WMF, kWmaInKq3},
+    {e_lFileFormat_MP4, e_lCodec_AACLC, kAacFiles},         {e_lFileFormat_KQ3, e_lCodec_AACLC, kAacInKq3},
+    {e_lFileFormat_MP4, e_lCodec_AACSBR, kAacSbr},          {e_lFileFormat_TVB, e_lCodec_AACSBR, kAacSbr},
+    {e_lFileFormat_KQ3, e_lCodec_AACSBR, kAacSbrInKq3},     {e_lFileFormat_WAV, e_lCodec_PCM, kPcm, {kPcmBitRate}},
+    {e_lFileFormat_TVB, e_lCodec_PCM, kPcm, {kPcmBitRate}},
+};
+
+SKivAudioType_ AudioType(const SAudioTypes& row, ULONG bitRate) {
+    if (bitRate == kAnyBitRate) {
+        return {row.format, row.codec, bitRate, e_lSamplingRate_Unknown, 0, e_lStereoComp_Unknown, 0, FALSE};
+    }
+    constexpr ULONG kStereoX100 = 200;
+    constexpr ULONG kSampleBits = 16;
+    const EKivStereoCompression stereo = row.codec == e_lCodec_PCM        ? e_lStereoComp_None
+                                         : bitRate == kJointStereoBitRate ? e_lStereoComp_JointStereo
+                                                                          : e_lStereoComp_DualStereo;
+    return {row.format, row.codec, bitRate, e_lSamplingRate_44_1, kStereoX100, stereo, kSampleBits, FALSE};
+}
+
+std::vector<SKivAudioType_> Select(std::initializer_list<std::span<const SAudioTypes>> tables, DWORD capabilities) {
+    std::vector<SKivAudioType_> types;
+    for (const SAudioTypes& row : std::views::join(std::span(tables))) {
+        if ((capabilities & row.capability) == row.capability) {
+            const auto end = std::find(row.bitRates.begin() + 1, row.bitRates.end(), 0UL);
+            std::for_each(row.bitRates.begin(), end, [&](ULONG bitRate) { types.push_back(AudioType(row, bitRate)); });
+        }
+    }
+    return types;
+}
+
+} // namespace
+
+std::vector<SKivAudioType_> AudioTypesOfPlayer(DWORD capabilities) {
+    return Select({kPlayerHead, kTvbQubra, {&kTvbMp3, 1}, kOtherCodecs}, capabilities);
+}
+
+std::vector<SKivAudioType_> AudioTypesOfFamily() {
+    constexpr DWORD kAllCapabilities = ~0UL;
+    return Select({kFamilyHead, kTvbQubra, kOtherCodecs}, kAllCapabilities);
+}
