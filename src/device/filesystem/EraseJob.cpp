@@ -2,13 +2,10 @@
 
 #include "device/DriveSpace.h"
 #include "device/filesystem/PathOperations.h"
-#include "platform/Failure.h"
+#include "device/filesystem/Reservation.h"
 
-CEraseJob::CEraseJob(const std::wstring& deviceId, SDrive drive, bool audioFolderOnly) : m_drive(drive) {
-    bool taken = false;
-    Check(
-        m_reservation.CreateWide(EEventReset::Auto, false, deviceId + L"Tolvo_CTolvoFileSystem_StartQuickFmt", &taken));
-    Require(!taken, E_PENDING);
+CEraseJob::CEraseJob(const std::wstring& deviceId, SDrive drive, bool audioFolderOnly)
+    : m_drive(drive), m_reservation(Reserve(deviceId + L"Tolvo_CTolvoFileSystem_StartQuickFmt")) {
     const std::optional<SMediumCapacity> capacity = QueryCapacity(drive.Root());
     Require(capacity, E_FAIL);
 
@@ -30,18 +27,23 @@ CEraseJob::~CEraseJob() {
     m_reservation.Set();
 }
 
-HRESULT CEraseJob::GetErasingStatus(LONGLONG& done, LONGLONG& total) const {
-    const HRESULT result = m_result;
-    done = total = m_total;
+HRESULT CEraseJob::GetErasingStatus(LONGLONG& done, LONGLONG& total) {
+    HRESULT result = m_result;
     if (result == S_OK) {
-        return S_OK;
+        m_done = m_total;
+    } else if (m_done != m_total) {
+        if (const std::optional<SMediumCapacity> capacity = QueryCapacity(m_drive.Root())) {
+            m_done = capacity->free - m_freeAtStart;
+        } else if (SUCCEEDED(result)) {
+            result = E_FAIL;
+        }
     }
-    const std::optional<SMediumCapacity> capacity = QueryCapacity(m_drive.Root());
-    done = capacity ? capacity->free - m_freeAtStart : 0;
-    return FAILED(result) ? result : capacity ? S_OK : E_FAIL;
+    done = m_done;
+    total = m_total;
+    return FAILED(result) ? result : S_OK;
 }
 
-HRESULT CEraseJob::Finish() const {
+HRESULT CEraseJob::Finish() {
     LONGLONG done = 0;
     LONGLONG total = 0;
     if (const HRESULT status = GetErasingStatus(done, total); FAILED(status) || done != total) {

@@ -1,5 +1,6 @@
 #include "device/filesystem/FileSystem.h"
 
+#include "device/filesystem/Reservation.h"
 #include "foundation/OsVersion.h"
 #include "foundation/Security.h"
 #include "foundation/Trace.h"
@@ -7,9 +8,9 @@
 namespace {
 
 template <class Table>
-auto& Find(Table& table, LONG handle, HRESULT whenAbsent = E_INVALIDARG) {
+auto& Find(Table& table, LONG handle) {
     const auto entry = table.find(handle);
-    Require(entry != table.end(), whenAbsent);
+    Require(entry != table.end(), E_INVALIDARG);
     return entry->second;
 }
 
@@ -52,6 +53,9 @@ COpenFile& CTolvoFileSystem::File(LONG fileHandle) {
 void CTolvoFileSystem::CloseHandle(LONG fileHandle) {
     COpenFile file = std::move(File(fileHandle));
     m_files.erase(fileHandle);
+    for (SAsyncWrite& write : m_writes) {
+        write.fileClosed = write.fileClosed || write.fileHandle == fileHandle;
+    }
     file.CloseHandle();
 }
 
@@ -88,11 +92,8 @@ void CTolvoFileSystem::FindClose(LONG findHandle) {
 LONG CTolvoFileSystem::StartAsyncWriteFile(LONG fileHandle, LONGLONG size) {
     constexpr std::size_t kLongestName = 256 - std::size("Global\\") + 1;
     const COpenFile& file = File(fileHandle);
-    SAsyncWrite write{.total = size};
-    bool taken = false;
-    Check(write.reservation.CreateWide(EEventReset::Auto, false,
-                                       (L"Tolvo" + file.Path() + L'_' + m_deviceId).substr(0, kLongestName), &taken));
-    Require(!taken && !m_writes.contains(fileHandle), E_PENDING);
+    const std::wstring name = (L"Tolvo" + file.Path() + L'_' + m_deviceId).substr(0, kLongestName);
+    SAsyncWrite write{.reservation = Reserve(name), .fileHandle = fileHandle, .total = size};
     if (file.GetFileSizeByHandle() == 0) {
         // Only a hint for the drive's allocation: if there is no room, the writes will say so.
         Guarded([&] {
@@ -101,11 +102,18 @@ LONG CTolvoFileSystem::StartAsyncWriteFile(LONG fileHandle, LONGLONG size) {
         });
         file.SetPosition(0);
     }
-    return HandleToLong(m_writes.emplace(fileHandle, std::move(write)).first->second.reservation.Handle());
+    return HandleToLong(m_writes.insert(m_writes.begin(), std::move(write))->reservation.Handle());
+}
+
+CTolvoFileSystem::AsyncWrites::iterator CTolvoFileSystem::FindWriteOf(LONG fileHandle) {
+    const auto write = std::ranges::find(m_writes, fileHandle, &SAsyncWrite::fileHandle);
+    Require(write != m_writes.end(), E_KIV_INVALIDSTATE);
+    return write;
 }
 
 ULONG CTolvoFileSystem::AsyncWriteFile(LONG fileHandle, ByteView bytes) {
-    SAsyncWrite& write = Find(m_writes, fileHandle, E_KIV_INVALIDSTATE);
+    SAsyncWrite& write = *FindWriteOf(fileHandle);
+    Require(!write.fileClosed, E_INVALIDARG);
     const COpenFile& file = File(fileHandle);
     ULONG written = 0;
     if (const HRESULT result = Guarded([&] { written = file.WriteFile(bytes); }); FAILED(result)) {
@@ -116,15 +124,20 @@ ULONG CTolvoFileSystem::AsyncWriteFile(LONG fileHandle, ByteView bytes) {
 }
 
 void CTolvoFileSystem::EndAsyncWriteFile(LONG fileHandle) {
-    Require(m_writes.erase(fileHandle) != 0, E_KIV_INVALIDSTATE);
-    if (m_files.contains(fileHandle)) {
-        File(fileHandle).Flush();
+    EndWrite(FindWriteOf(fileHandle));
+}
+
+void CTolvoFileSystem::EndWrite(AsyncWrites::const_iterator write) {
+    const COpenFile* file = write->fileClosed ? nullptr : &File(write->fileHandle);
+    m_writes.erase(write);
+    if (file) {
+        file->Flush();
     }
 }
 
 CTolvoFileSystem::AsyncWrites::const_iterator CTolvoFileSystem::FindWrite(LONG modifyHandle) const {
     const auto write = std::ranges::find(
-        m_writes, modifyHandle, [](const auto& entry) { return HandleToLong(entry.second.reservation.Handle()); });
+        m_writes, modifyHandle, [](const SAsyncWrite& entry) { return HandleToLong(entry.reservation.Handle()); });
     Require(write != m_writes.end() || modifyHandle == GetAccessionHandle(), E_HANDLE);
     return write;
 }
@@ -134,14 +147,14 @@ HRESULT CTolvoFileSystem::GetModifyingStatus(LONG modifyHandle, LONGLONG& writte
     if (write == m_writes.end()) {
         return S_OK;
     }
-    written = write->second.written;
-    total = write->second.total;
-    return write->second.result;
+    written = write->written;
+    total = write->total;
+    return write->result;
 }
 
 void CTolvoFileSystem::StopModifying(LONG modifyHandle) {
     if (const auto write = FindWrite(modifyHandle); write != m_writes.end()) {
-        EndAsyncWriteFile(write->first);
+        EndWrite(write);
     }
 }
 
@@ -150,7 +163,7 @@ LONG CTolvoFileSystem::StartErase(bool audioFolderOnly) {
     return m_erase->Handle();
 }
 
-const CEraseJob& CTolvoFileSystem::Job(LONG eraseHandle, HRESULT whenNone) const {
+CEraseJob& CTolvoFileSystem::Job(LONG eraseHandle, HRESULT whenNone) const {
     Require(m_erase, whenNone);
     Require(m_erase->Handle() == eraseHandle, E_HANDLE);
     return *m_erase;

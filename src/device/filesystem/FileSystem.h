@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 /// All that is going on on one player's drive: the accession, open files, searches, announced writes and the erase.
 /// The protocol wrapper makes one call at a time. Failures are thrown; a handle of nobody's is E_INVALIDARG.
@@ -50,16 +51,20 @@ public:
 private:
     struct SAsyncWrite {
         CKivEvent reservation; // only its name matters; its handle is the modify handle
+        LONG fileHandle = 0;
+        bool fileClosed = false; // so that the handle may by now be another file's
         LONGLONG written = 0;
         LONGLONG total = 0;
         HRESULT result = S_OK;
     };
-    using AsyncWrites = std::map<LONG, SAsyncWrite>;
+    using AsyncWrites = std::vector<SAsyncWrite>;
 
     /// The end for the handle that `CommitModification` gives, which stands for no write.
     AsyncWrites::const_iterator FindWrite(LONG modifyHandle) const;
+    AsyncWrites::iterator FindWriteOf(LONG fileHandle);
+    void EndWrite(AsyncWrites::const_iterator write);
     LONG StartErase(bool audioFolderOnly);
-    const CEraseJob& Job(LONG eraseHandle, HRESULT whenNone) const;
+    CEraseJob& Job(LONG eraseHandle, HRESULT whenNone) const;
 
     SDrive m_drive;
     std::wstring m_deviceId;
@@ -68,6 +73,6 @@ private:
     std::map<LONG, COpenFile> m_files;
     std::map<LONG, CFindHandle> m_searches; // by a token, because a find handle is a pointer
     LONG m_lastSearch = 0;
-    AsyncWrites m_writes; // by file handle
+    AsyncWrites m_writes; // the latest first
     std::unique_ptr<CEraseJob> m_erase;
 };

@@ -25,11 +25,12 @@ struct SEntry {
 std::vector<SEntry> ListFolder(const std::wstring& folder) {
     std::vector<SEntry> entries;
     WIN32_FIND_DATAW found{};
-    const CFindHandle search(FindFirstFileW((folder + L'*').c_str(), &found));
+    const std::wstring pattern = folder + L'*';
+    const CFindHandle search(FindFirstFileW(pattern.c_str(), &found));
     if (!search) {
         // Only an empty root has not even "." in it.
         Require(GetLastError() == ERROR_FILE_NOT_FOUND, E_FAIL,
-                "CTolvoFileSystem::FindFirstFile( %lS ) faild. LastError:%d", folder, GetLastError());
+                "CTolvoFileSystem::FindFirstFile( %lS ) faild. LastError:%d", pattern, GetLastError());
         return entries;
     }
     do {
@@ -60,11 +61,10 @@ void RemoveFolderTree(const std::wstring& folder, bool withFolders, bool withFil
     Require(Remove(folder, true), E_FAIL);
 }
 
-/// Whether a folder, with its backslash, is a link.
+/// Whether a folder, with its backslash, is a link. Throws when the drive cannot say, lest a link be entered.
 bool IsLink(const std::wstring& folder) {
-    const DWORD attributes = GetFileAttributesW(FolderOf(folder).c_str());
-    return folder.size() > kRootLength && attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    return folder.size() > kRootLength &&
+           (AttributesOf(FolderOf(folder)).value_or(0) & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 void CheckToExistFolder(const std::wstring& path, bool nested) {

@@ -16,6 +16,11 @@ constexpr std::pair<LONG, DWORD> kAttributeBits[] = {
     {e_lFileAttribute_Temporary, FILE_ATTRIBUTE_TEMPORARY},
 };
 
+/// Whether an error of a look-up means that nothing is there, as opposed to that the drive could not say.
+bool MeansAbsent(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
+}
+
 CHandle OpenExisting(const std::wstring& path, DWORD access) {
     Require(Exists(path), E_KIV_FILENOTFOUND);
     CHandle file(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -46,21 +51,26 @@ void PrepareToWrite(const std::wstring& source, const std::wstring& destination,
 
 } // namespace
 
-bool MeansAbsent(DWORD error) {
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
+std::optional<DWORD> AttributesOf(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        return attributes;
+    }
+    Require(MeansAbsent(GetLastError()), E_FAIL);
+    return std::nullopt;
 }
 
 bool Exists(const std::wstring& path) {
-    const bool exists = PathExists(path);
-    Require(exists || MeansAbsent(GetLastError()), E_FAIL);
-    return exists;
+    return AttributesOf(path).has_value();
 }
 
 bool IsFileExist(const std::wstring& path) {
-    WIN32_FIND_DATAW entry{};
     if (path.find_first_of(L"*?") == std::wstring::npos) {
-        return Exists(path) && !IsFolder(path);
+        // A search would read the whole folder.
+        const std::optional<DWORD> attributes = AttributesOf(path);
+        return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     }
+    WIN32_FIND_DATAW entry{};
     const CFindHandle search(FindFirstFileW(path.c_str(), &entry));
     Require(search || MeansAbsent(GetLastError()), E_FAIL);
     return search && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
