@@ -1,38 +1,80 @@
-#include "tests/support/AccessedPlayer.h"
+#include "tests/device/AttachedPlayer.h"
 
 using namespace sim;
-using testing::ElementsAreArray;
+using testing::ElementsAre;
 using testing::IsEmpty;
 
 namespace {
 
-constexpr const wchar_t* kPath = L"\\TVRAUDIO\\A.DAT";
-
-class KivFile : public testing::Test {
+class KivFile : public CAccessedPlayerTest {
 protected:
-    HRESULT Write(std::string_view text) {
-        ULONG written = 0;
-        return m_file.AsyncWriteFile(AsBytes(text), written);
-    }
-
-    CAccessedPlayer m_player;
     CKivFile m_file;
+    ULONG m_count = 0;
 };
 
-TEST_F(KivFile, AMissingFileIsCreatedWithItsFolderByTheFirstRead) {
-    EXPECT_OK(m_file.SetPath(m_player.Id(), kPath, true));
-    EXPECT_HR(m_file.Open(true), 0x8004E008);
-    EXPECT_THAT(m_player.Files(), IsEmpty());
-
-    ULONG read = 9;
+TEST_F(KivFile, AReadOfAMissingFileCreatesItWithItsFolder) {
     CTaskArray<BYTE> block;
-    EXPECT_OK(m_file.ReadFile(0, read, block));
-    EXPECT_EQ(read, 9U);
-    EXPECT_FALSE(m_player.Has(kPath));
-    EXPECT_OK(m_file.ReadFile(3, read, block));
-    EXPECT_EQ(read, 0U);
-    EXPECT_THAT(std::span(block), ElementsAreArray(Hex("00*3")));
-    EXPECT_TRUE(m_player.Has(kPath));
+    EXPECT_OK(m_file.SetPath(Id(), L"\\A\\B\\1.DAT", true));
+    EXPECT_HR(m_file.Open(true), 0x8004E008);
+    EXPECT_OK(m_file.ReadFile(0, m_count, block));
+    EXPECT_THAT(m_player.Files(), IsEmpty());
+    EXPECT_OK(m_file.ReadFile(2, m_count, block));
+    EXPECT_EQ(m_count, 0);
+    EXPECT_THAT(m_player.Files(), ElementsAre(L"\\A\\B\\1.DAT"));
+    EXPECT_OK(m_file.DeleteFile());
+    EXPECT_THAT(m_player.Files(), IsEmpty());
+}
+
+TEST_F(KivFile, AFileThatCannotBeLookedUpIsNotMadeAnew) {
+    m_player.Write(L"1.DAT", Hex("01"));
+    m_file.SetName(Id(), L"\\1.DAT");
+    m_player.Io().Fail({EIo::Query, 1});
+    EXPECT_HR(m_file.SetEndOfFile(), E_FAIL);
+    EXPECT_EQ(m_player.Read(L"1.DAT"), Hex("01"));
+}
+
+TEST_F(KivFile, AFileInThePlaceOfItsFolderIsRefused) {
+    m_player.Write(L"TVRAUDIO", Hex("01"));
+    EXPECT_HR(m_file.SetDeviceId(Id()), S_OK);
+    EXPECT_HR(m_file.CreateFolderOf(L"\\TVRAUDIO\\X.DAT"), 0x8004E017);
+    EXPECT_OK(m_file.CreateFolderOf(L"\\X.DAT"));
+}
+
+TEST_F(KivFile, ANewNameClosesTheOldFile) {
+    EXPECT_OK(m_file.SetPath(Id(), L"\\1.DAT", false));
+    EXPECT_OK(m_file.SetPath(Id(), L"\\2.DAT", true));
+    EXPECT_EQ(m_player.OpenHandleCount(), 0);
+    EXPECT_OK(m_file.StartAsyncWriteFile(1));
+    EXPECT_OK(m_file.AsyncWriteFile(Hex("02"), m_count));
+    EXPECT_OK(m_file.EndAsyncWriteFile(false));
+    EXPECT_THAT(m_player.Read(L"1.DAT"), IsEmpty());
+    EXPECT_EQ(m_player.Read(L"2.DAT"), Hex("02"));
+    EXPECT_OK(m_file.SetKeepOpen(false));
+    EXPECT_EQ(m_player.OpenHandleCount(), 0);
+}
+
+TEST_F(KivFile, ClosingEndsAnUnfinishedWriteAlsoAfterASecondStart) {
+    m_file.SetName(Id(), L"\\1.DAT");
+    EXPECT_OK(m_file.StartAsyncWriteFile(4));
+    EXPECT_HR(m_file.StartAsyncWriteFile(8), E_PENDING);
+    std::pair<LONGLONG, LONGLONG> progress;
+    EXPECT_OK(m_file.GetModifyingStatus(progress.first, progress.second));
+    EXPECT_THAT(progress, testing::Pair(0, 4));
+    m_player.Io().Fail({EIo::Flush});
+    EXPECT_HR(m_file.Close(), 0x8004E00D);
+    EXPECT_EQ(m_player.OpenHandleCount(), 0);
+    EXPECT_OK(m_protocol.EndAccession(Id()));
+}
+
+TEST_F(KivFile, MovesAndCopiesIntoNewFolders) {
+    m_player.Write(L"1.DAT", Hex("01"));
+    m_file.SetDeviceId(Id());
+    EXPECT_OK(m_file.MoveFile(L"E:\\1.DAT", L"\\A\\2.DAT", false));
+    EXPECT_OK(m_file.CopyFile(L"\\A\\2.DAT", L"\\B\\3.DAT", false));
+    EXPECT_HR(m_file.MoveFile(L"E:", L"\\4.DAT", false), E_INVALIDARG);
+    EXPECT_THAT(m_player.Files(), ElementsAre(L"\\A\\2.DAT", L"\\B\\3.DAT"));
+    CKivFile::SetFileSystem(nullptr);
+    EXPECT_HR(m_file.DeleteFile(), E_POINTER);
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 #include "device/DevicePropertyCheck.h"
-#include "device/ProtocolWrapper.h"
 #include "device/scsi/VendorCommand.h"
-#include "sim/player/SimulatedPlayer.h"
-#include "tests/support/Testing.h"
+#include "tests/device/AttachedPlayer.h"
 
 using namespace sim;
 using testing::IsEmpty;
@@ -14,17 +12,10 @@ namespace {
 const Bytes kRequest = Hex("0000 0003 00*12 0002 0000 'TPE1' 'TALB' 00*20 'TRCK' 'XSOT' 00*24"
                            "'TIT2' 00 02 0041 0062 00*118 'TIT2' 'XSOT' 'PICP' 00*36");
 
-class PropertyCheck : public testing::Test {
+class PropertyCheck : public CAttachedPlayerTest {
 protected:
-    PropertyCheck() {
-        InstallProductFamily();
-        SetProductSetting(L"Revlib", m_responses.Path().native());
-        ULONG failed = 0;
-        Check(m_protocol.GetDeviceList(GetLogicalDrives(), failed, m_devices));
-        Require(m_devices.size() == 1, E_FAIL);
-    }
+    PropertyCheck() { SetProductSetting(L"Revlib", m_responses.Path().native()); }
 
-    const std::wstring& Id() const { return m_devices.begin()->first; }
     bool KeepsChangeLog() { return CDevPropVozizoFileSw(m_protocol, Id()).GetVozizoFileSw(); }
 
     std::vector<SRequestedBrowseFlow> Flows(const char* head, const std::vector<Bytes>& entries = {}) {
@@ -44,9 +35,6 @@ protected:
     }
 
     CTempFolder m_responses;
-    CSimulatedPlayer m_player;
-    CTolvoProtocolWrapper m_protocol;
-    DeviceList m_devices;
 };
 
 TEST_F(PropertyCheck, ReadsWhetherThePlayerKeepsAChangeLog) {

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "device/ProtocolWrapper.h"
+#include "device/filesystem/KivFile.h"
+#include "sim/player/SimulatedPlayer.h"
+#include "tests/support/Testing.h"
+
+/// A player that a protocol wrapper has found.
+class CAttachedPlayerTest : public testing::Test {
+protected:
+    explicit CAttachedPlayerTest(const sim::SPlayerOptions& options = {}) : m_player(options) {
+        sim::InstallProductFamily();
+        ULONG failed = 0;
+        DeviceList devices;
+        Check(m_protocol.GetDeviceList(GetLogicalDrives(), failed, devices));
+        Require(devices.size() == 1, E_FAIL);
+        m_deviceId = devices.begin()->first;
+    }
+
+    LPCWSTR Id() const { return m_deviceId.c_str(); }
+
+    sim::CSimulatedPlayer m_player;
+    CTolvoProtocolWrapper m_protocol;
+    std::wstring m_deviceId;
+};
+
+/// The same with the accession held, and file objects bound to it.
+class CAccessedPlayerTest : public CAttachedPlayerTest {
+protected:
+    explicit CAccessedPlayerTest(const sim::SPlayerOptions& options = {}) : CAttachedPlayerTest(options) {
+        Check(m_protocol.StartAccession(Id()));
+        CKivFile::SetFileSystem(&m_protocol);
+    }
+    ~CAccessedPlayerTest() override { CKivFile::SetFileSystem(nullptr); }
+};

@@ -1,0 +1,108 @@
+// The device list, and players as devices.
+#include "platform/Bstr.h"
+#include "tests/device/AttachedPlayer.h"
+
+using namespace sim;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Key;
+using testing::Ne;
+
+namespace {
+
+constexpr ULONG kDriveE = 1 << 4;
+constexpr ULONG kDriveF = 1 << 5;
+
+class ProtocolWrapper : public CAttachedPlayerTest {
+protected:
+    ProtocolWrapper() : CAttachedPlayerTest({.drive = 'F', .capabilities = 0x200000, .writeProtected = true}) {}
+
+    HRESULT Scan(ULONG drives) { return m_protocol.GetDeviceList(drives, m_failed, m_devices); }
+
+    ULONG m_failed = 0;
+    DeviceList m_devices;
+};
+
+TEST_F(ProtocolWrapper, AScanListsEveryPlayerAndChecksOnlyTheGivenDrives) {
+    const CSimulatedPlayer empty;
+    empty.Scsi().Refuse(kTestUnitReady, kNoMedium);
+    EXPECT_OK(Scan(0b111));
+    EXPECT_THAT(m_devices, ElementsAre(Key(m_deviceId)));
+
+    m_player.Scsi().AnswerNext(kInquiry, {.busy = true});
+    EXPECT_HR(Scan(kDriveE | kDriveF), S_FALSE);
+    EXPECT_EQ(m_failed, kDriveE | kDriveF);
+    EXPECT_THAT(m_devices, ElementsAre(Key(m_deviceId))) << "a failed check keeps the record";
+
+    EXPECT_OK(Scan(kDriveF));
+    EXPECT_THAT(m_devices, ElementsAre(Key(Ne(m_deviceId))));
+    EXPECT_HR(m_protocol.LockMediumAccess(Id()), 0x8004E009);
+
+    m_player.Unplug();
+    EXPECT_OK(Scan(kDriveF));
+    EXPECT_THAT(m_devices, IsEmpty());
+}
+
+TEST_F(ProtocolWrapper, TheStartUpOptionReachesTheIdentification) {
+    EXPECT_OK(m_protocol.Initialize2(2));
+    m_player.Scsi().Answer("V_SCHCI", {});
+    EXPECT_OK(Scan(kDriveF));
+    EXPECT_THAT(m_devices, IsEmpty());
+}
+
+TEST_F(ProtocolWrapper, DescribesAPlayerWithoutAskingItAgain) {
+    m_player.Scsi().ForgetCommands();
+    CTaskRecord<SKivDeviceInfo_> device;
+    ASSERT_OK(m_protocol.GetDeviceInfo(Id(), device.Put()));
+    EXPECT_THAT(
+        (std::array{BstrView(device->m_bstrDeviceId), BstrView(device->m_bstrDeviceName),
+                    BstrView(device->m_bstrDeviceFriendlyName), BstrView(device->m_bstrVendorName),
+                    BstrView(device->m_bstrProductName), BstrView(device->m_bstrFirmwareVersion)}),
+        ElementsAre(m_deviceId, L"QUBRAAD1", L"QUBRA Audio Device(F:)", L"VELMO   ", L"TOLVO SIMULATOR ", L"1.00"));
+    EXPECT_THAT((std::array<LONG, 5>{device->m_cDriveLetter, device->m_eDevice, device->m_eDeviceInterface,
+                                     device->m_eAuthentication, device->m_eDeviceClock}),
+                ElementsAre('F', 64, 16, 1, 1));
+
+    CTaskRecord<SKivMediumInfo_> medium;
+    ASSERT_OK(m_protocol.GetMediumInfo(Id(), medium.Put()));
+    EXPECT_EQ(BstrView(medium->m_bstrMediumName), L"QUBRAAD1");
+    EXPECT_THAT((std::array<LONG, 5>{medium->m_cDriveLetter, medium->m_eMedium, medium->m_eMediumFormat,
+                                     medium->m_bWriteProtect, medium->m_bFormatLegal}),
+                ElementsAre('F', 256, 32, 1, 1));
+
+    CTaskArray<BYTE> mediumId;
+    EXPECT_OK(m_protocol.GetMediumId(Id(), mediumId.PutCount(), mediumId.Put()));
+    EXPECT_EQ(AsText(mediumId), "QUBR");
+    EXPECT_THAT(m_player.Scsi().Commands(), IsEmpty());
+}
+
+TEST_F(ProtocolWrapper, AFailedCommandHandsBackItsSenseAndAClearedBlock) {
+    m_player.Scsi().Refuse("0x28", 0x052401);
+    CTaskArray<BYTE> data;
+    LONG sense[3] = {};
+    EXPECT_HR(m_protocol.ExecCommandIn(Id(), 6, Hex("28 00*5").data(), 64, data.Put(64), sense, sense + 1, sense + 2),
+              0x8004E010);
+    EXPECT_THAT(sense, ElementsAre(5, 0x24, 1));
+    EXPECT_EQ(Bytes(data.begin(), data.end()), Hex("00*64"));
+    LONG last[3] = {};
+    EXPECT_OK(m_protocol.GetDeviceStatus(Id(), last, last + 1, last + 2));
+    EXPECT_THAT(last, ElementsAre(5, 0x24, 1));
+}
+
+TEST_F(ProtocolWrapper, RefusesEachBadArgumentWithItsOwnCode) {
+    LONG number = 7;
+    LONGLONG size = 0;
+    const BYTE command = 0;
+    EXPECT_HR(m_protocol.GetMediumCapacity(Id(), nullptr, &size, &size), E_POINTER);
+    EXPECT_HR(m_protocol.GetMediumInfo(Id(), nullptr), E_INVALIDARG);
+    EXPECT_HR(m_protocol.TestMediumReady(nullptr, &number), E_INVALIDARG);
+    EXPECT_HR(m_protocol.IsMediumPresent(L"{nobody}", &number), 0x8004E009);
+    EXPECT_HR(m_protocol.ExecCommand(Id(), 0, &command, &number, &number, &number), E_INVALIDARG);
+    EXPECT_HR(m_protocol.StartErasingMedium(L"{nobody}", e_lErase_Quick, &number), 0x8004E000);
+    EXPECT_HR(m_protocol.StartErasingMedium(L"{nobody}", e_lErase_Full, &number), 0x8004E009);
+    EXPECT_HR(m_protocol.StartErasingMedium(Id(), e_lErase_Full, nullptr), E_POINTER);
+    EXPECT_HR(m_protocol.EjectMedium(nullptr), 0x8004E000);
+    EXPECT_OK(m_protocol.IsMediumRemovalLocked(nullptr, &number));
+}
+
+} // namespace
