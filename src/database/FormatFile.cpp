@@ -1,0 +1,223 @@
+#include "database/FormatFile.h"
+
+#include "database/BaseBlock.h"
+#include "platform/ScopeExit.h"
+
+namespace {
+
+constexpr SField<FourCC> kFileId{0};
+constexpr SField<WORD> kVersion{4};
+constexpr SField<BYTE> kBlockCount{8};
+
+constexpr SField<FourCC> kEntryId{0};
+constexpr SField<DWORD> kEntryOffset{4};
+constexpr SField<DWORD> kEntrySize{8};
+
+constexpr std::size_t kMaxWriteSize = 0x10000;
+
+HeaderBytes ToHeader(ByteView bytes) {
+    HeaderBytes header{};
+    CByteWriter(header).Set(SBytesField{0, kHeaderSize}, bytes);
+    return header;
+}
+
+} // namespace
+
+bool CKivFormatFile::IsExistFile(std::wstring_view deviceId, std::wstring_view path) {
+    return CKivFormatFile(deviceId, path).IsExist();
+}
+
+bool CKivFormatFile::IsExist() {
+    bool exists = false;
+    Check(IsFileExist(exists));
+    return exists;
+}
+
+bool CKivFormatFile::ReadFileHeader() {
+    if (m_loaded) {
+        return true;
+    }
+    const Bytes header = ReadAt(0, kHeaderSize);
+    if (header.size() < kHeaderSize) {
+        return false;
+    }
+    const std::size_t tableSize = std::size_t{kHeaderSize} * CByteReader(header).Get(kBlockCount);
+    const Bytes table = ReadAt(kHeaderSize, tableSize);
+    if (table.size() < tableSize) {
+        return false;
+    }
+    m_header = ToHeader(header);
+    for (CByteReader entries(table); entries.Remaining() != 0;) {
+        m_table.push_back(ToHeader(entries.ReadBytes(kHeaderSize)));
+    }
+    m_loaded = true;
+    return true;
+}
+
+void CKivFormatFile::RequireFileHeader() {
+    Require(ReadFileHeader(), E_FAIL);
+}
+
+bool CKivFormatFile::CacheBlocks() {
+    ULONGLONG begin = MAXDWORD;
+    ULONGLONG end = 0;
+    for (const HeaderBytes& entry : m_table) {
+        const ULONGLONG offset = CByteReader(entry).Get(kEntryOffset);
+        begin = std::min(begin, offset);
+        end = std::max(end, offset + CByteReader(entry).Get(kEntrySize));
+    }
+    m_cacheOffset = begin;
+    return begin < end && SUCCEEDED(Guarded([&] { m_cache = ReadAt(begin, end - begin); })) && !m_cache.empty();
+}
+
+FourCC CKivFormatFile::GetFileId() const {
+    return CByteReader(m_header).Get(kFileId);
+}
+
+WORD CKivFormatFile::GetVersion() const {
+    return CByteReader(m_header).Get(kVersion);
+}
+
+void CKivFormatFile::SetVersion(WORD version) {
+    CByteWriter(m_header).Set(kVersion, version);
+}
+
+std::optional<BYTE> CKivFormatFile::FindBlock(FourCC id) const {
+    const auto entry = std::ranges::find(m_table, id, [](ByteView e) { return CByteReader(e).Get(kEntryId); });
+    return entry == m_table.end() ? std::nullopt : std::optional(static_cast<BYTE>(entry - m_table.begin()));
+}
+
+DWORD CKivFormatFile::GetBlockOffset(BYTE index) const {
+    return index < m_table.size() ? CByteReader(m_table[index]).Get(kEntryOffset) : 0;
+}
+
+DWORD CKivFormatFile::GetBlockSize(BYTE index) const {
+    return index < m_table.size() ? CByteReader(m_table[index]).Get(kEntrySize) : 0;
+}
+
+void CKivFormatFile::SetBlockOffset(BYTE index, DWORD offset) {
+    CByteWriter(m_table.at(index)).Set(kEntryOffset, offset);
+}
+
+void CKivFormatFile::SetBlockSize(BYTE index, DWORD size) {
+    CByteWriter(m_table.at(index)).Set(kEntrySize, size);
+}
+
+BYTE CKivFormatFile::AddBlock(FourCC id, std::size_t areaSize) {
+    const auto added = static_cast<BYTE>(m_table.size());
+    CByteWriter(m_table.emplace_back()).Set(kEntryId, id);
+    SetBlockSize(added, static_cast<DWORD>(kHeaderSize + areaSize));
+    DWORD offset = TableEnd();
+    for (BYTE index = 0; index < added; ++index) {
+        SetBlockOffset(index, GetBlockOffset(index) + kHeaderSize);
+        offset += GetBlockSize(index);
+    }
+    SetBlockOffset(added, offset);
+    return added;
+}
+
+std::optional<HeaderBytes> CKivFormatFile::ReadBlockHeader(BYTE index) {
+    Bytes header;
+    if (GetBlockOffset(index) >= TableEnd() && GetBlockSize(index) >= kHeaderSize) {
+        Guarded([&] { header = ReadBlockBytes(GetBlockOffset(index), kHeaderSize); });
+    }
+    return header.size() == kHeaderSize ? std::optional(ToHeader(header)) : std::nullopt;
+}
+
+Bytes CKivFormatFile::ReadBlockData(BYTE index) {
+    return ReadBlockBytes(ULONGLONG{GetBlockOffset(index)} + kHeaderSize,
+                          std::max(GetBlockSize(index), kHeaderSize) - kHeaderSize);
+}
+
+Bytes CKivFormatFile::ReadBlockBytes(ULONGLONG offset, ULONGLONG size) {
+    if (m_cache.empty()) {
+        return ReadAt(offset, size);
+    }
+    const ULONGLONG begin = std::min<ULONGLONG>(offset - m_cacheOffset, m_cache.size());
+    const ULONGLONG end = std::min<ULONGLONG>(begin + size, m_cache.size());
+    return {m_cache.begin() + static_cast<std::ptrdiff_t>(begin), m_cache.begin() + static_cast<std::ptrdiff_t>(end)};
+}
+
+ULONGLONG CKivFormatFile::Size() {
+    LONGLONG size = 0;
+    Check(SetPosition(0, e_lFileOrigin_End));
+    Check(GetPosition(size));
+    return size;
+}
+
+Bytes CKivFormatFile::ReadAt(ULONGLONG offset, ULONGLONG size) {
+    CTaskArray<BYTE> buffer;
+    const HRESULT result = Guarded([&] {
+        // Sizes come from the player, so never ask for more than is there. A short read then is an error.
+        const ULONGLONG fileSize = Size();
+        const auto present = static_cast<ULONG>(std::min(size, fileSize - std::min(offset, fileSize)));
+        ULONG readSize = 0;
+        if (present != 0) {
+            Check(SetPosition(static_cast<LONGLONG>(offset), e_lFileOrigin_Begin));
+            Check(ReadFile(present, readSize, buffer));
+        }
+        Require(readSize == present, E_FAIL);
+    });
+    Require(SUCCEEDED(result), E_FAIL);
+    return {buffer.begin(), buffer.end()};
+}
+
+void CKivFormatFile::WriteFileHeader() {
+    CByteWriter(m_header).Set(kBlockCount, static_cast<BYTE>(m_table.size()));
+    Bytes bytes(m_header.begin(), m_header.end());
+    for (const HeaderBytes& entry : m_table) {
+        Append(bytes, entry);
+    }
+    WriteAt(0, bytes);
+}
+
+void CKivFormatFile::WriteAt(ULONGLONG offset, ByteView bytes) {
+    Check(SetPosition(static_cast<LONGLONG>(offset), e_lFileOrigin_Begin));
+    Check(StartAsyncWriteFile(std::ssize(bytes)));
+    CScopeExit discard([&] { EndAsyncWriteFile(true); });
+    WriteAnnounced(offset, bytes);
+    discard.Dismiss();
+    Check(EndAsyncWriteFile(false));
+}
+
+void CKivFormatFile::WriteAnnounced(ULONGLONG offset, ByteView bytes) {
+    if (Size() < offset + bytes.size()) {
+        CutAt(offset + bytes.size());
+    }
+    Check(SetPosition(static_cast<LONGLONG>(offset), e_lFileOrigin_Begin));
+    for (CByteReader rest(bytes); rest.Remaining() != 0;) {
+        const ByteView piece = rest.ReadBytes(std::min(rest.Remaining(), kMaxWriteSize));
+        ULONG written = 0;
+        Check(AsyncWriteFile(piece, written));
+        Require(written == piece.size(), E_FAIL);
+    }
+}
+
+void CKivFormatFile::CutAt(ULONGLONG size) {
+    Check(SetPosition(static_cast<LONGLONG>(size), e_lFileOrigin_Begin));
+    Check(SetEndOfFile());
+}
+
+void CKivFormatFile::CutBehindBlocks() {
+    ULONGLONG end = TableEnd();
+    for (const HeaderBytes& entry : m_table) {
+        end = std::max(end, ULONGLONG{CByteReader(entry).Get(kEntryOffset)} + CByteReader(entry).Get(kEntrySize));
+    }
+    CutAt(end);
+}
+
+void CKivFormatFile::WriteNewFile(FourCC fileId, WORD version, std::initializer_list<CBaseBlock*> blocks) {
+    m_header = {};
+    m_cache.clear();
+    CByteWriter(m_header).Set(kFileId, fileId);
+    SetVersion(version);
+    ClearBlockTable();
+    for (CBaseBlock* block : blocks) {
+        block->SetIndex(AddBlock(block->GetBlockId(), block->Area().GetBytes().size()));
+    }
+    m_loaded = true;
+    WriteFileHeader();
+    for (CBaseBlock* block : blocks) {
+        block->WriteBlock();
+    }
+}

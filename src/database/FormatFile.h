@@ -1,0 +1,85 @@
+// The container that all database files share: a header, a table with an entry for each block, and the blocks.
+// docs/formats.md has the layout.
+#pragma once
+
+#include "device/filesystem/KivFile.h"
+
+#include <array>
+#include <initializer_list>
+#include <optional>
+
+class CBaseBlock;
+
+/// The file header, a table entry and a block header all have this size.
+inline constexpr DWORD kHeaderSize = 16;
+using HeaderBytes = std::array<BYTE, kHeaderSize>;
+
+// The versions of the three kinds of database.
+inline constexpr WORD kVersionNormal = 0x0100;
+inline constexpr WORD kVersionCheckInCheckOut = 0x0101;
+inline constexpr WORD kVersionGrouping = 0x0200;
+
+/// The folder of the database, and of the tracks and pictures.
+inline constexpr std::wstring_view kAudioFolder = L"\\TVRAUDIO\\";
+
+/// One database file. The first read or write opens it, and creates it when it is missing. Failures are thrown.
+class CKivFormatFile : public CKivFile {
+public:
+    CKivFormatFile(std::wstring_view deviceId, std::wstring_view path) { SetName(deviceId, path); }
+
+    static bool IsExistFile(std::wstring_view deviceId, std::wstring_view path);
+    bool IsExist();
+
+    /// False for a file that ends inside its header or table, as a new one does. A file that cannot be read throws
+    /// E_FAIL instead: it may well be sound, and must not be replaced.
+    [[nodiscard]] bool ReadFileHeader();
+    /// The same where both are E_FAIL.
+    void RequireFileHeader();
+    /// Reads all blocks at once, so that the file can be closed. False when there are none.
+    [[nodiscard]] bool CacheBlocks();
+
+    FourCC GetFileId() const;
+    WORD GetVersion() const;
+    void SetVersion(WORD version);
+
+    std::optional<BYTE> FindBlock(FourCC id) const;
+    // Both are 0 for a block that the table lacks.
+    DWORD GetBlockOffset(BYTE index) const;
+    DWORD GetBlockSize(BYTE index) const;
+    void SetBlockOffset(BYTE index, DWORD offset);
+    void SetBlockSize(BYTE index, DWORD size);
+    void ClearBlockTable() { m_table.clear(); }
+    /// Lays a block out behind those of the table, and answers its index.
+    BYTE AddBlock(FourCC id, std::size_t areaSize);
+
+    /// None when it cannot be read, or when the block does not lie between the table and the end of the file.
+    std::optional<HeaderBytes> ReadBlockHeader(BYTE index);
+    /// As much of a block's record area as the file holds.
+    Bytes ReadBlockData(BYTE index);
+    /// Up to `size` bytes: fewer only at the end of the file.
+    Bytes ReadAt(ULONGLONG offset, ULONGLONG size);
+
+    void WriteFileHeader();
+    /// One announced write, which flushes the medium.
+    void WriteAt(ULONGLONG offset, ByteView bytes);
+    /// Within an announced write. Grows the file first, so that a full medium refuses before any byte is changed.
+    void WriteAnnounced(ULONGLONG offset, ByteView bytes);
+    void CutAt(ULONGLONG size);
+    /// Cuts off what lies behind the last block.
+    void CutBehindBlocks();
+
+protected:
+    /// Writes a header, a table and the blocks, which must be whole in memory, from the start of the file.
+    void WriteNewFile(FourCC fileId, WORD version, std::initializer_list<CBaseBlock*> blocks);
+
+private:
+    DWORD TableEnd() const { return kHeaderSize * static_cast<DWORD>(1 + m_table.size()); }
+    ULONGLONG Size();
+    Bytes ReadBlockBytes(ULONGLONG offset, ULONGLONG size);
+
+    bool m_loaded = false;
+    HeaderBytes m_header{};
+    std::vector<HeaderBytes> m_table;
+    ULONGLONG m_cacheOffset = 0;
+    Bytes m_cache; // empty unless the blocks are cached
+};

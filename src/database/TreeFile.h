@@ -1,0 +1,40 @@
+// 01TREEnn.DAT: the groups of one tree in depth-first order, and the tracks of each.
+#pragma once
+
+#include "database/TreeListFile.h"
+
+struct SGroupRecord {
+    WORD number = 0;
+    /// 1 directly under the root. A group's subgroups follow it.
+    BYTE level = 0;
+    /// 1 + the index of the group's first own track; 0 when it has none.
+    WORD firstTrack = 0;
+};
+
+struct STreeRecords {
+    std::vector<SGroupRecord> groups;
+    std::vector<WORD> tracks;
+    // Numbers that are free for reuse. They stand behind the records in use.
+    std::vector<WORD> freeGroupNumbers;
+    std::vector<WORD> freeTrackNumbers;
+};
+
+/// The path of a tree's own file: `stem`, the number, ".DAT". A number without a file name throws E_KIV_TREEMISMATCH.
+std::wstring NumberedFilePath(std::wstring_view stem, TreeNumber number);
+
+class CKivFormatTreeFile : public CKivFormatFile {
+public:
+    CKivFormatTreeFile(std::wstring_view deviceId, TreeNumber number)
+        : CKivFormatFile(deviceId, MakeFilePath(number)) {}
+
+    static std::wstring MakeFilePath(TreeNumber number) { return NumberedFilePath(L"01TREE", number); }
+    /// Of the record areas, which grow in steps so that a file keeps its size while items come and go.
+    static std::size_t GroupAreaSize(std::size_t records);
+    static std::size_t TrackAreaSize(std::size_t records);
+
+    void CreateNewFile(WORD version) { Write(version, {}); }
+    /// Writes the whole file, and closes it. More records than 16 bits can count are refused before any is written.
+    void Write(WORD version, const STreeRecords& records);
+    /// Reads a file whose header has been read, and closes it.
+    STreeRecords Read();
+};
