@@ -158,7 +158,7 @@ TEST_F(FileObjects, RunsOfWholeBlocksCostOneCall) {
     file = OpenCached(kOpenForReading);
     file->MoveTo(3);
     EXPECT_EQ(ReadNext(*file, data.size() - 3), Copied(ByteView(data).subspan(3)));
-    EXPECT_EQ(m_player.Io().Count(EIo::Read), 3);
+    EXPECT_EQ(m_player.Io().Count(EIo::Read), 1);
     EXPECT_FAILS(ReadNext(*file, 1), E_FAIL);
 }
 

@@ -77,7 +77,7 @@ void CTpdCachedFile::Write(ByteView data) {
 }
 
 std::size_t CTpdCachedFile::WritePiece(ByteView data) {
-    if (const std::size_t blocks = WholeBlocksAtHead(data.size())) {
+    if (const std::size_t blocks = data.size() / m_BlockSize; blocks != 0 && HeadOffset() == 0) {
         WriteWholeBlocks(data.first(blocks * m_BlockSize));
         return blocks * m_BlockSize;
     }
@@ -114,7 +114,8 @@ void CTpdCachedFile::WriteIntoBlock(ByteView piece) {
         // A move has skipped these bytes, which lie behind all data: the file has zeros there.
         std::ranges::fill(buffer.subspan(block.dirtyEnd, offset - block.dirtyEnd), BYTE{0});
     }
-    std::ranges::copy(piece, buffer.subspan(offset, piece.size()).data());
+    // Not std::ranges::copy, which goes byte by byte with this compiler.
+    std::copy_n(piece.data(), piece.size(), buffer.subspan(offset, piece.size()).data());
     block.dirtyBegin = std::min(block.dirtyBegin, offset);
     block.dirtyEnd = std::max(block.dirtyEnd, offset + piece.size());
 }
@@ -132,11 +133,13 @@ void CTpdCachedFile::Read(ByteSpan buffer) {
 }
 
 std::size_t CTpdCachedFile::ReadPiece(ByteSpan buffer) {
+    // A block's worth or more goes straight into the buffer, aligned or not, as far as the next cached block.
     const auto nextCached = m_CachedBlocks.lower_bound(HeadBlock());
-    const ULONGLONG uncached = nextCached == m_CachedBlocks.end() ? kLastBlock : nextCached->first - HeadBlock();
-    if (const auto blocks = static_cast<std::size_t>(std::min<ULONGLONG>(WholeBlocksAtHead(buffer.size()), uncached))) {
-        ReadInner(m_HeadPos, buffer.first(blocks * m_BlockSize));
-        return blocks * m_BlockSize;
+    const ULONGLONG uncachedEnd = nextCached == m_CachedBlocks.end() ? m_FileSize : nextCached->first * m_BlockSize;
+    if (buffer.size() >= m_BlockSize && m_HeadPos < uncachedEnd) {
+        const auto size = static_cast<std::size_t>(std::min<ULONGLONG>(buffer.size(), uncachedEnd - m_HeadPos));
+        ReadInner(m_HeadPos, buffer.first(size));
+        return size;
     }
 
     const ByteView rest = TouchHeadBlock().buffer.Span().subspan(HeadOffset());

@@ -49,7 +49,6 @@ private:
     bool CanRead() const { return (m_OpenFlags & eOpenFlags_Read) != 0; }
     BlockIndex HeadBlock() const { return m_HeadPos / m_BlockSize; }
     std::size_t HeadOffset() const { return static_cast<std::size_t>(m_HeadPos % m_BlockSize); }
-    std::size_t WholeBlocksAtHead(std::size_t size) const { return HeadOffset() == 0 ? size / m_BlockSize : 0; }
 
     // Each takes a first piece of the bytes at the head, and returns its size.
     std::size_t WritePiece(ByteView data);

@@ -45,7 +45,7 @@ ByteSpan CTvaTagFrame::Edit(std::size_t offset, std::size_t length) {
 }
 
 void CTvaTagFrame::WriteData(std::size_t offset, ByteView data) {
-    std::ranges::copy(data, Edit(offset, data.size()).data());
+    std::copy_n(data.data(), data.size(), Edit(offset, data.size()).data());
 }
 
 void CTvaTagFrame::ReadData(std::size_t offset, ByteSpan buffer) const {
