@@ -9,6 +9,7 @@ HRESULT CTolvoProtocolWrapper::Initialize2(LONG initOption) {
     return Traced("CTolvoProtocolWrapper::Initialize2", [&] {
         TraceLine("InitOption = %d", initOption);
         Check(Initialize());
+        const CKivAutoLock lock(m_apiLock);
         m_initOption = initOption;
     });
 }

@@ -102,6 +102,8 @@ private:
         std::wstring FullPath(LPCWSTR path) const { return drive.Name() + path; }
     };
 
+    enum class ETraceId { No, Yes };
+
     /// A traced call on a player's record. Without `argumentsValid` it is E_INVALIDARG.
     template <class Body>
     HRESULT OnDevice(const char* method, LPCWSTR deviceId, bool argumentsValid, Body&& body) {
@@ -126,7 +128,8 @@ private:
     HRESULT OnPath(const char* method, LPCWSTR deviceId, LPCWSTR path, bool argumentsValid, Body&& body);
     /// The same for a call on an open file.
     template <class Body>
-    HRESULT OnFile(const char* method, LPCWSTR deviceId, LONG fileHandle, bool argumentsValid, Body&& body);
+    HRESULT OnFile(const char* method, LPCWSTR deviceId, LONG fileHandle, bool argumentsValid, Body&& body,
+                   ETraceId traceId = ETraceId::Yes);
 
     /// Sets each output to zero, unless one of them is missing: then false.
     template <class... Outputs>

@@ -23,6 +23,11 @@ bool IsOnPlayer(std::wstring_view path) {
     return path.starts_with(L'\\') && !path.starts_with(LR"(\\)");
 }
 
+void TracePaths(const std::wstring& source, const std::wstring& destination) {
+    TraceLine(R"(des = "%s")", destination);
+    TraceLine(R"(src = "%s")", source);
+}
+
 } // namespace
 
 template <class Body>
@@ -37,8 +42,11 @@ HRESULT CTolvoProtocolWrapper::OnPath(const char* method, LPCWSTR deviceId, LPCW
 
 template <class Body>
 HRESULT CTolvoProtocolWrapper::OnFile(const char* method, LPCWSTR deviceId, LONG fileHandle, bool argumentsValid,
-                                      Body&& body) {
+                                      Body&& body, ETraceId traceId) {
     return OnDrive(method, deviceId, argumentsValid && fileHandle != kNoHandle, [&](SDriveRecord& record) {
+        if (traceId == ETraceId::Yes) {
+            TraceLine(kDeviceIdLine, deviceId);
+        }
         TraceLine("FileHandle = %d", fileHandle);
         return body(record.files);
     });
@@ -99,64 +107,57 @@ HRESULT CTolvoProtocolWrapper::CreateFile(LPCWSTR deviceId, LPCWSTR filePath, EK
 }
 
 HRESULT CTolvoProtocolWrapper::CloseFile(LPCWSTR deviceId, LONG fileHandle) {
-    return OnFile("CTolvoProtocolWrapper::CloseFile", deviceId, fileHandle, true,
-                  [&](CTolvoFileSystem& files) { files.CloseHandle(fileHandle); });
+    return OnFile(
+        "CTolvoProtocolWrapper::CloseFile", deviceId, fileHandle, true,
+        [&](CTolvoFileSystem& files) { files.CloseHandle(fileHandle); }, ETraceId::No);
 }
 
 HRESULT CTolvoProtocolWrapper::ReadFile(LPCWSTR deviceId, LONG fileHandle, ULONG sizeToRead, ULONG* readSize,
                                         BYTE** buffer) {
-    return OnFile("CTolvoProtocolWrapper::ReadFile", deviceId, fileHandle, Clear(readSize, buffer),
-                  [&](CTolvoFileSystem& files) {
-                      const COpenFile& file = files.File(fileHandle);
-                      // The block is the caller's also when the read fails.
-                      *buffer = CTaskArray<BYTE>(sizeToRead).Release();
-                      *readSize = file.ReadFile({*buffer, sizeToRead});
-                  });
+    return OnFile(
+        "CTolvoProtocolWrapper::ReadFile", deviceId, fileHandle, Clear(readSize, buffer),
+        [&](CTolvoFileSystem& files) {
+            const COpenFile& file = files.File(fileHandle);
+            // The block is the caller's also when the read fails.
+            *buffer = CTaskArray<BYTE>(sizeToRead).Release();
+            *readSize = file.ReadFile({*buffer, sizeToRead});
+        },
+        ETraceId::No);
 }
 
 HRESULT CTolvoProtocolWrapper::StartAsyncWriteFile(LPCWSTR deviceId, LONG fileHandle, LONGLONG dataSize,
                                                    EKivConsecutiveLength, LONG* modifyHandle) {
     return OnFile("CTolvoProtocolWrapper::StartAsyncWriteFile", deviceId, fileHandle, Clear(modifyHandle),
-                  [&](CTolvoFileSystem& files) {
-                      TraceLine(kDeviceIdLine, deviceId);
-                      *modifyHandle = files.StartAsyncWriteFile(fileHandle, dataSize);
-                  });
+                  [&](CTolvoFileSystem& files) { *modifyHandle = files.StartAsyncWriteFile(fileHandle, dataSize); });
 }
 
 HRESULT CTolvoProtocolWrapper::AsyncWriteFile(LPCWSTR deviceId, LONG fileHandle, ULONG sizeToWrite, const BYTE* buffer,
                                               ULONG* writtenSize) {
     return OnFile("CTolvoProtocolWrapper::AsyncWriteFile", deviceId, fileHandle, buffer && Clear(writtenSize),
                   [&](CTolvoFileSystem& files) {
-                      TraceLine(kDeviceIdLine, deviceId);
                       *writtenSize = files.AsyncWriteFile(fileHandle, {buffer, sizeToWrite});
                   });
 }
 
 HRESULT CTolvoProtocolWrapper::EndAsyncWriteFile(LPCWSTR deviceId, LONG fileHandle) {
-    return OnFile("CTolvoProtocolWrapper::EndAsyncWriteFile", deviceId, fileHandle, true, [&](CTolvoFileSystem& files) {
-        TraceLine(kDeviceIdLine, deviceId);
-        files.EndAsyncWriteFile(fileHandle);
-    });
+    return OnFile("CTolvoProtocolWrapper::EndAsyncWriteFile", deviceId, fileHandle, true,
+                  [&](CTolvoFileSystem& files) { files.EndAsyncWriteFile(fileHandle); });
 }
 
 HRESULT CTolvoProtocolWrapper::GetPosition(LPCWSTR deviceId, LONG fileHandle, LONGLONG* position) {
     return OnFile("CTolvoProtocolWrapper::GetPosition", deviceId, fileHandle, Clear(position),
-                  [&](CTolvoFileSystem& files) {
-                      TraceLine(kDeviceIdLine, deviceId);
-                      *position = files.File(fileHandle).GetPosition();
-                  });
+                  [&](CTolvoFileSystem& files) { *position = files.File(fileHandle).GetPosition(); });
 }
 
 HRESULT CTolvoProtocolWrapper::SetPosition(LPCWSTR deviceId, LONG fileHandle, LONGLONG offset, EKivFileOrigin origin) {
-    return OnFile("CTolvoProtocolWrapper::SetPosition", deviceId, fileHandle, true, [&](CTolvoFileSystem& files) {
-        TraceLine(kDeviceIdLine, deviceId);
-        files.File(fileHandle).SetPosition(offset, origin);
-    });
+    return OnFile("CTolvoProtocolWrapper::SetPosition", deviceId, fileHandle, true,
+                  [&](CTolvoFileSystem& files) { files.File(fileHandle).SetPosition(offset, origin); });
 }
 
 HRESULT CTolvoProtocolWrapper::SetEndOfFile(LPCWSTR deviceId, LONG fileHandle) {
-    return OnFile("CTolvoProtocolWrapper::SetEndOfFile", deviceId, fileHandle, true,
-                  [&](CTolvoFileSystem& files) { files.File(fileHandle).SetEndOfFile(); });
+    return OnFile(
+        "CTolvoProtocolWrapper::SetEndOfFile", deviceId, fileHandle, true,
+        [&](CTolvoFileSystem& files) { files.File(fileHandle).SetEndOfFile(); }, ETraceId::No);
 }
 
 HRESULT CTolvoProtocolWrapper::InsertWriteFile(LPCWSTR deviceId, LONG fileHandle, LONGLONG offset,
@@ -164,16 +165,13 @@ HRESULT CTolvoProtocolWrapper::InsertWriteFile(LPCWSTR deviceId, LONG fileHandle
                                                ULONG* writtenSize) {
     return OnFile("CTolvoProtocolWrapper::InsertWriteFile", deviceId, fileHandle, buffer && Clear(writtenSize),
                   [&](CTolvoFileSystem& files) {
-                      TraceLine(kDeviceIdLine, deviceId);
                       *writtenSize = files.File(fileHandle).InsertWriteFile(offset, origin, {buffer, size});
                   });
 }
 
 HRESULT CTolvoProtocolWrapper::TruncateFile(LPCWSTR deviceId, LONG fileHandle, LONGLONG offset, EKivFileOrigin origin) {
-    return OnFile("CTolvoProtocolWrapper::TruncateFile", deviceId, fileHandle, true, [&](CTolvoFileSystem& files) {
-        TraceLine(kDeviceIdLine, deviceId);
-        files.File(fileHandle).TruncateFile(offset, origin);
-    });
+    return OnFile("CTolvoProtocolWrapper::TruncateFile", deviceId, fileHandle, true,
+                  [&](CTolvoFileSystem& files) { files.File(fileHandle).TruncateFile(offset, origin); });
 }
 
 HRESULT CTolvoProtocolWrapper::GetFileSize(LPCWSTR deviceId, LPCWSTR filePath, LONGLONG* fileSize) {
@@ -216,21 +214,21 @@ HRESULT CTolvoProtocolWrapper::SetVolumeLabel(LPCWSTR deviceId, LPCWSTR volumeLa
 HRESULT CTolvoProtocolWrapper::MoveFile(LPCWSTR deviceId, LPCWSTR srcFilePath, LPCWSTR dstFilePath, LONG fileExist) {
     return OnDrive("CTolvoProtocolWrapper::MoveFileA", deviceId, CanGoTo(srcFilePath, dstFilePath, fileExist),
                    [&](SDriveRecord& record) {
-                       TraceLine(R"(des = "%s")", dstFilePath);
-                       TraceLine(R"(src = "%s")", srcFilePath);
-                       drive::MoveFile(record.FullPath(srcFilePath), record.FullPath(dstFilePath), fileExist);
+                       const std::wstring source = record.FullPath(srcFilePath);
+                       const std::wstring destination = record.FullPath(dstFilePath);
+                       TracePaths(source, destination);
+                       drive::MoveFile(source, destination, fileExist);
                    });
 }
 
 HRESULT CTolvoProtocolWrapper::CopyFile(LPCWSTR deviceId, LPCWSTR srcFilePath, LPCWSTR dstFilePath, LONG fileExist) {
     return OnDrive("CTolvoProtocolWrapper::CopyFileA", deviceId, CanGoTo(srcFilePath, dstFilePath, fileExist),
                    [&](SDriveRecord& record) {
-                       TraceLine(R"(des = "%s")", dstFilePath);
-                       TraceLine(R"(src = "%s")", srcFilePath);
-                       const auto resolve = [&](LPCWSTR path) {
-                           return IsOnPlayer(path) ? record.FullPath(path) : path;
-                       };
-                       drive::CopyFile(resolve(srcFilePath), resolve(dstFilePath), fileExist);
+                       const std::wstring source = IsOnPlayer(srcFilePath) ? record.FullPath(srcFilePath) : srcFilePath;
+                       const std::wstring destination =
+                           IsOnPlayer(dstFilePath) ? record.FullPath(dstFilePath) : dstFilePath;
+                       TracePaths(source, destination);
+                       drive::CopyFile(source, destination, fileExist);
                    });
 }
 

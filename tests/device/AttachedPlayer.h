@@ -1,21 +1,12 @@
 #pragma once
 
-#include "device/ProtocolWrapper.h"
-#include "device/filesystem/KivFile.h"
-#include "sim/player/SimulatedPlayer.h"
-#include "tests/support/Testing.h"
+#include "tests/support/AccessedPlayer.h"
 
 /// A player that a protocol wrapper has found.
 class CAttachedPlayerTest : public testing::Test {
 protected:
-    explicit CAttachedPlayerTest(const sim::SPlayerOptions& options = {}) : m_player(options) {
-        sim::InstallProductFamily();
-        ULONG failed = 0;
-        DeviceList devices;
-        Check(m_protocol.GetDeviceList(GetLogicalDrives(), failed, devices));
-        Require(devices.size() == 1, E_FAIL);
-        m_deviceId = devices.begin()->first;
-    }
+    explicit CAttachedPlayerTest(const sim::SPlayerOptions& options = {})
+        : m_player(options), m_deviceId(FindPlayer(m_protocol, m_player)) {}
 
     LPCWSTR Id() const { return m_deviceId.c_str(); }
 

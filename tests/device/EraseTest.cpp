@@ -97,6 +97,16 @@ TEST_F(Erase, AFailureIsNotHiddenByTheFreeSpace) {
     EXPECT_OK(Stop());
 }
 
+TEST_F(Erase, ADeleteThatFailsWithoutAReasonIsStillAFailure) {
+    CImportRedirector program;
+    program.Redirect<decltype(DeleteFileW)>("DeleteFileW", [](LPCWSTR) -> BOOL {
+        SetLastError(ERROR_SUCCESS);
+        return FALSE;
+    });
+    ASSERT_OK(Start(e_lErase_Full));
+    EXPECT_HR(Finish(), E_FAIL);
+}
+
 TEST_F(Erase, OnceSeenCompleteItStaysComplete) {
     const CIoGate gate = m_player.Io().Hold({EIo::Delete, 3});
     ASSERT_OK(Start(e_lErase_Audio_Dir));
@@ -153,6 +163,8 @@ TEST_F(Link, IsNeitherErasedNorMeasuredThrough) {
 }
 
 TEST_F(Link, IsNotEnteredByAFolderRemoval) {
+    m_player.Io().Fail({EIo::Move, 1}); // the link refuses to go
+    EXPECT_HR(m_protocol.RemoveDirectory(Id(), L"\\TVRAUDIO\\LINK", TRUE, TRUE), E_FAIL);
     EXPECT_OK(m_protocol.RemoveDirectory(Id(), L"\\TVRAUDIO", TRUE, TRUE));
 }
 

@@ -1,5 +1,4 @@
-// The accession, open files and announced writes.
-#include "platform/Thread.h"
+// Open files and announced writes.
 #include "tests/device/AttachedPlayer.h"
 
 using namespace sim;
@@ -39,29 +38,13 @@ protected:
     ULONG m_count = 0;
 };
 
-TEST_F(File, TheAccessionIsCountedAndBelongsToNoThread) {
-    const std::wstring mutexName = L"Global\\" + m_deviceId + L"Tolvo_CTolvoProtocolWrapper_StartAccession";
-    m_player.Write(L"A.DAT", Hex("01"));
-    EXPECT_OK(m_protocol.StartAccession(Id()));
-    EXPECT_OK(m_protocol.EndAccession(Id()));
-    EXPECT_TRUE(CHandle(OpenMutexW(SYNCHRONIZE, FALSE, mutexName.c_str())));
-    CThread other;
-    ASSERT_OK(other.Start([&] { EXPECT_OK(m_protocol.EndAccession(Id())); }));
-    other.Join();
-    EXPECT_HR(m_protocol.EndAccession(Id()), 0x8004E007);
-    EXPECT_HR(m_protocol.DeleteFile(Id(), L"\\A.DAT"), 0x8004E007);
-    EXPECT_HR(m_protocol.DeleteFile(L"{nobody}", L"\\A.DAT"), 0x8004E009);
-    EXPECT_TRUE(m_player.Has(L"A.DAT"));
-    ASSERT_OK(other.Start([&] { EXPECT_OK(m_protocol.StartAccession(Id())); }));
-    EXPECT_TRUE(other.Wait(30'000));
-}
-
 TEST_F(File, OpensByItsMethod) {
     m_player.Write(L"OLD.DAT", Hex("01"));
     constexpr std::tuple<LPCWSTR, EKivFileOpen, ULONG> kCases[] = {
         {L"\\NO\\A.DAT", e_lFileOpen_OpenExisting, 0x8004E008}, {L"\\NO\\A.DAT", e_lFileOpen_CreateNew, E_INVALIDARG},
         {L"\\OLD.DAT", e_lFileOpen_CreateNew, E_FAIL},          {L"\\OLD.DAT", static_cast<EKivFileOpen>(3), E_FAIL},
         {L"\\OLD.DAT", e_lFileOpen_OpenAlways, S_OK},           {L"\\NEW.DAT", e_lFileOpen_CreateNew, S_OK},
+        {L"NOFOLDER", e_lFileOpen_CreateNew, E_INVALIDARG},
     };
     LONG file = 0;
     for (const auto& [path, method, result] : kCases) {
@@ -85,6 +68,21 @@ TEST_F(File, AReadAlwaysHandsOutTheFullBlock) {
     EXPECT_HR(m_protocol.ReadFile(Id(), file, 2, &m_count, block.Put(2)), 0x8004E00C);
     EXPECT_EQ(Bytes(block.begin(), block.end()), Hex("00 00"));
     EXPECT_HR(m_protocol.SetPosition(Id(), file, -5, e_lFileOrigin_Current), E_FAIL);
+}
+
+TEST_F(File, EndsWhereItsPointerStands) {
+    m_player.Write(L"A.DAT", Hex("01 02 03 04"));
+    const LONG file = Open(L"\\A.DAT");
+    LONGLONG position = 0;
+    EXPECT_OK(m_protocol.SetPosition(Id(), file, 1LL << 40, e_lFileOrigin_Begin));
+    EXPECT_HR(m_protocol.SetEndOfFile(Id(), file), 0x8004E018);
+    EXPECT_OK(m_protocol.SetPosition(Id(), file, 3, static_cast<EKivFileOrigin>(3)));
+    EXPECT_OK(m_protocol.GetPosition(Id(), file, &position));
+    EXPECT_EQ(position, 3);
+    m_player.Io().Fail({EIo::Resize, 1});
+    EXPECT_HR(m_protocol.SetEndOfFile(Id(), file), 0x8004E00D);
+    EXPECT_OK(m_protocol.SetEndOfFile(Id(), file));
+    EXPECT_EQ(m_player.Read(L"A.DAT"), Hex("01 02 03"));
 }
 
 TEST_F(File, AHandleOfTheHostsIsNeverUsed) {
@@ -151,6 +149,11 @@ TEST_F(File, WhatNeverReachedTheMediumDoesNotCountAsWritten) {
     EXPECT_HR(m_protocol.EndAsyncWriteFile(Id(), file), 0x8004E018);
     ASSERT_OK(Announce(file, 1));
     EXPECT_HR(m_protocol.StopModifying(Id(), m_modify), 0x8004E00D);
+
+    m_player.Io().Fail({EIo::Flush});
+    ASSERT_OK(Announce(file, 1));
+    EXPECT_OK(m_protocol.CloseFile(Id(), file));
+    EXPECT_HR(m_protocol.EndAsyncWriteFile(Id(), file), 0x8004E00D);
     EXPECT_OK(m_protocol.EndAccession(Id()));
 }
 
@@ -207,6 +210,8 @@ TEST_F(File, AnInsertThatGoesWrongSaysSo) {
     m_player.Io().Shorten({EIo::Read, 1});
     EXPECT_HR(insert(), 0x8004E00C);
     m_player.Io().Shorten({EIo::Write, 2});
+    EXPECT_HR(insert(), 0x8004E00D);
+    m_player.Io().Fail({EIo::Flush});
     EXPECT_HR(insert(), 0x8004E00D);
 }
 

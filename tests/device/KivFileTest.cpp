@@ -38,6 +38,27 @@ TEST_F(KivFile, AFileInThePlaceOfItsFolderIsRefused) {
     EXPECT_HR(m_file.SetDeviceId(Id()), S_OK);
     EXPECT_HR(m_file.CreateFolderOf(L"\\TVRAUDIO\\X.DAT"), 0x8004E017);
     EXPECT_OK(m_file.CreateFolderOf(L"\\X.DAT"));
+    EXPECT_HR(m_file.CreateFolderOf(L"\\"), E_FAIL);
+    EXPECT_OK(m_file.CreateFolderOf(L"\\A\\"));
+    EXPECT_TRUE(m_player.Has(L"A"));
+}
+
+TEST_F(KivFile, NeedsAName) {
+    EXPECT_HR(m_file.Open(false), E_INVALIDARG);
+    m_file.SetDeviceId(Id());
+    EXPECT_HR(m_file.SetEndOfFile(), E_INVALIDARG);
+    EXPECT_HR(m_file.DeleteFile(), E_INVALIDARG);
+}
+
+TEST_F(KivFile, InsertsAnyNumberOfBytes) {
+    const Bytes large(0x18000, 0xFF);
+    m_player.Write(L"1.DAT", Hex("01 02"));
+    m_file.SetName(Id(), L"\\1.DAT");
+    EXPECT_OK(m_file.InsertWriteFile(0, e_lFileOrigin_Begin, {}, m_count));
+    EXPECT_OK(m_file.InsertWriteFile(-1, e_lFileOrigin_End, large, m_count));
+    EXPECT_EQ(m_count, large.size());
+    EXPECT_OK(m_file.InsertWriteFile(1, e_lFileOrigin_End, Hex("03"), m_count));
+    EXPECT_TRUE(m_player.Read(L"1.DAT") == Hex("01 FF*98304 02 00 03"));
 }
 
 TEST_F(KivFile, ANewNameClosesTheOldFile) {

@@ -33,6 +33,8 @@ TEST_F(Path, OnlyWhatIsKnownToBeAbsentCountsAsAbsent) {
     EXPECT_OK(m_protocol.DeleteFile(Id(), L"\\C\\1.DAT"));
 
     m_player.Io().Fail({EIo::Query});
+    LONG attributes = 0;
+    EXPECT_HR(m_protocol.GetFileAttribute(Id(), L"\\A\\1.DAT", &attributes), E_FAIL);
     EXPECT_HR(m_protocol.IsFileExist(Id(), L"\\A\\1.DAT", &exists), E_FAIL);
     EXPECT_HR(m_protocol.IsFileExist(Id(), L"\\A\\*.DAT", &exists), E_FAIL);
     EXPECT_HR(m_protocol.DeleteFile(Id(), L"\\A\\1.DAT"), E_FAIL);

@@ -6,17 +6,21 @@
 #include "sim/player/SimulatedPlayer.h"
 #include "tests/support/Testing.h"
 
+/// Has the wrapper identify a player. Answers its device id.
+inline std::wstring FindPlayer(IKivProtocolWrapper& protocol, const sim::CSimulatedPlayer& player) {
+    sim::InstallProductFamily();
+    ULONG failedDrives = 0;
+    DeviceList devices;
+    Check(protocol.GetDeviceList(SDrive{player.Drive() - 'A'}.Bit(), failedDrives, devices));
+    Require(devices.size() == 1, E_KIV_DEVICENOTFOUND);
+    return devices.begin()->first;
+}
+
 /// A simulated player that a protocol wrapper has found, with its accession held and every `CKivFile` sent to it.
 class CAccessedPlayer : public sim::CSimulatedPlayer {
 public:
     explicit CAccessedPlayer(const sim::SPlayerOptions& options = {}) : CSimulatedPlayer(options) {
-        sim::InstallProductFamily();
-        Check(m_protocol.Initialize2(e_InitOption_Default));
-        ULONG failedDrives = 0;
-        DeviceList devices;
-        Check(m_protocol.GetDeviceList(SDrive{Drive() - 'A'}.Bit(), failedDrives, devices));
-        Require(devices.size() == 1, E_KIV_DEVICENOTFOUND);
-        m_deviceId = devices.begin()->first;
+        m_deviceId = FindPlayer(m_protocol, *this);
         Check(m_protocol.StartAccession(Id()));
         CKivFile::SetFileSystem(&m_protocol);
         Io().Reset();

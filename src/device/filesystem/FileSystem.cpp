@@ -1,8 +1,6 @@
 #include "device/filesystem/FileSystem.h"
 
 #include "device/filesystem/Reservation.h"
-#include "foundation/OsVersion.h"
-#include "foundation/Security.h"
 #include "foundation/Trace.h"
 
 namespace {
@@ -17,25 +15,17 @@ auto& Find(Table& table, LONG handle) {
 } // namespace
 
 void CTolvoFileSystem::StartAccession() {
-    constexpr DWORD kPatienceMs = 60'000;
-    if (!m_accessionMutex) {
-        CHandle mutex = OpenSharedMutex((CKivOsVersion::IsNt5OrLater() ? L"Global\\" : L"") + m_deviceId +
-                                        L"Tolvo_CTolvoProtocolWrapper_StartAccession");
-        Require(mutex, E_FAIL);
-        Require(WaitForSingleObject(mutex.Get(), kPatienceMs) != WAIT_TIMEOUT, E_PENDING,
-                "TolvoProtocolWrapper  E_PENDING  l.2460");
-        m_accessionMutex = std::move(mutex);
+    if (!m_accession) {
+        m_accession = std::make_unique<CAccession>(m_deviceId);
     }
     ++m_accessionCount;
 }
 
 void CTolvoFileSystem::EndAccession() {
-    Require(m_accessionMutex, E_FAIL);
+    Require(m_accession, E_FAIL);
     Require(m_accessionCount > 1 || m_writes.empty(), E_UNEXPECTED);
     if (--m_accessionCount == 0) {
-        // On another thread than the taker's this has no effect, but closing the last handle ends the mutex anyway.
-        ReleaseMutex(m_accessionMutex.Get());
-        m_accessionMutex.Close();
+        m_accession.reset();
     }
 }
 
@@ -54,7 +44,9 @@ void CTolvoFileSystem::CloseHandle(LONG fileHandle) {
     COpenFile file = std::move(File(fileHandle));
     m_files.erase(fileHandle);
     for (SAsyncWrite& write : m_writes) {
-        write.fileClosed = write.fileClosed || write.fileHandle == fileHandle;
+        if (write.fileHandle == fileHandle && !write.flushAtClose) {
+            write.flushAtClose = Guarded([&] { file.Flush(); });
+        }
     }
     file.CloseHandle();
 }
@@ -113,7 +105,7 @@ CTolvoFileSystem::AsyncWrites::iterator CTolvoFileSystem::FindWriteOf(LONG fileH
 
 ULONG CTolvoFileSystem::AsyncWriteFile(LONG fileHandle, ByteView bytes) {
     SAsyncWrite& write = *FindWriteOf(fileHandle);
-    Require(!write.fileClosed, E_INVALIDARG);
+    Require(!write.flushAtClose, E_INVALIDARG);
     const COpenFile& file = File(fileHandle);
     ULONG written = 0;
     if (const HRESULT result = Guarded([&] { written = file.WriteFile(bytes); }); FAILED(result)) {
@@ -128,11 +120,10 @@ void CTolvoFileSystem::EndAsyncWriteFile(LONG fileHandle) {
 }
 
 void CTolvoFileSystem::EndWrite(AsyncWrites::const_iterator write) {
-    const COpenFile* file = write->fileClosed ? nullptr : &File(write->fileHandle);
+    const HRESULT flushed =
+        write->flushAtClose ? *write->flushAtClose : Guarded([&] { File(write->fileHandle).Flush(); });
     m_writes.erase(write);
-    if (file) {
-        file->Flush();
-    }
+    Check(flushed);
 }
 
 CTolvoFileSystem::AsyncWrites::const_iterator CTolvoFileSystem::FindWrite(LONG modifyHandle) const {

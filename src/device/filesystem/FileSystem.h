@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/filesystem/Accession.h"
 #include "device/filesystem/EraseJob.h"
 #include "device/filesystem/OpenFile.h"
 
@@ -15,13 +16,14 @@ public:
 
     // The accession is counted, and belongs to no thread.
     void StartAccession();
-    void CheckAccession() const { Require(m_accessionMutex, E_KIV_INVALIDSTATE); }
+    void CheckAccession() const { Require(m_accession, E_KIV_INVALIDSTATE); }
     /// The last one is refused with E_UNEXPECTED while a write is announced.
     void EndAccession();
-    LONG GetAccessionHandle() const { return HandleToLong(m_accessionMutex.Get()); }
+    LONG GetAccessionHandle() const { return m_accession ? m_accession->Handle() : 0; }
 
     LONG CreateFile(const std::wstring& path, EKivFileAccess access, EKivFileOpen method);
     COpenFile& File(LONG fileHandle);
+    /// A write that was announced for the file stays until it is ended or stopped.
     void CloseHandle(LONG fileHandle);
 
     /// Answers the search's handle.
@@ -52,7 +54,7 @@ private:
     struct SAsyncWrite {
         CKivEvent reservation; // only its name matters; its handle is the modify handle
         LONG fileHandle = 0;
-        bool fileClosed = false; // so that the handle may by now be another file's
+        std::optional<HRESULT> flushAtClose; // once the file is closed, and its handle may be another file's
         LONGLONG written = 0;
         LONGLONG total = 0;
         HRESULT result = S_OK;
@@ -68,7 +70,7 @@ private:
 
     SDrive m_drive;
     std::wstring m_deviceId;
-    CHandle m_accessionMutex;
+    std::unique_ptr<CAccession> m_accession; // outlives all that changes the drive
     ULONG m_accessionCount = 0;
     std::map<LONG, COpenFile> m_files;
     std::map<LONG, CFindHandle> m_searches; // by a token, because a find handle is a pointer

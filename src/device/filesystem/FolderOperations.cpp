@@ -39,7 +39,8 @@ std::vector<SEntry> ListFolder(const std::wstring& folder) {
                                ULONGLONG{found.nFileSizeHigh} << 32 | found.nFileSizeLow});
         }
     } while (FindNextFileW(search.Get(), &found));
-    Require(GetLastError() == ERROR_NO_MORE_FILES, E_FAIL);
+    Require(GetLastError() == ERROR_NO_MORE_FILES, E_FAIL, "CTolvoFileSystem::FindNextFile() E_FAIL  GetLastError()=%d",
+            GetLastError());
     return entries;
 }
 
@@ -54,8 +55,11 @@ void RemoveFolderTree(const std::wstring& folder, bool withFolders, bool withFil
         Require(entry.IsFolder() ? withFolders : withFiles, E_INVALIDARG);
         if (entry.CanBeEntered()) {
             RemoveFolderTree(entry.path + L'\\', withFolders, withFiles);
-        } else {
-            Require(Remove(entry.path, entry.IsFolder()), E_FAIL);
+        } else if (entry.IsFolder()) {
+            Require(Remove(entry.path, true), E_FAIL);
+        } else if (Exists(entry.path)) {
+            const bool writable = SetFileAttributesW(entry.path.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+            Require(DeleteFileW(entry.path.c_str()) && writable, E_FAIL);
         }
     }
     Require(Remove(folder, true), E_FAIL);
@@ -129,7 +133,10 @@ LONGLONG SizeOnDisk(const std::wstring& folder, ULONG clusterSize) {
     LONGLONG size = 0;
     // A folder that cannot be listed adds nothing.
     Guarded([&] {
-        for (const SEntry& entry : IsLink(folder) ? std::vector<SEntry>() : ListFolder(folder)) {
+        if (!Exists(folder) || IsLink(folder)) {
+            return;
+        }
+        for (const SEntry& entry : ListFolder(folder)) {
             size += entry.CanBeEntered() ? SizeOnDisk(entry.path + L'\\', clusterSize)
                                          : static_cast<LONGLONG>(RoundUp(entry.size, clusterSize));
         }

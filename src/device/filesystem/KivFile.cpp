@@ -8,12 +8,17 @@ namespace {
 
 std::atomic<IKivFileSystem*> g_fileSystem = nullptr;
 
+/// A name that was never set is a missing argument, and not the drive's current folder.
+LPCWSTR NullIfUnset(const std::wstring& name) {
+    return name.empty() ? nullptr : name.c_str();
+}
+
 } // namespace
 
 template <class Operation, class... Arguments>
 HRESULT CKivFile::Call(Operation operation, Arguments... arguments) const {
     IKivFileSystem* fileSystem = g_fileSystem;
-    return fileSystem ? (fileSystem->*operation)(m_deviceId.c_str(), arguments...) : E_POINTER;
+    return fileSystem ? (fileSystem->*operation)(NullIfUnset(m_deviceId), arguments...) : E_POINTER;
 }
 
 template <class Operation, class... Arguments>
@@ -60,13 +65,14 @@ HRESULT CKivFile::Open(bool readOnly) {
         if (!exists) {
             Check(CreateFolderOf(m_path));
         }
-        return Call(&IKivFileSystem::CreateFile, m_path.c_str(),
+        return Call(&IKivFileSystem::CreateFile, NullIfUnset(m_path),
                     readOnly ? e_lFileAccess_ShareRead : e_lFileAccess_ReadWrite,
                     exists || readOnly ? e_lFileOpen_OpenExisting : e_lFileOpen_CreateNew, &m_fileHandle);
     });
 }
 
 HRESULT CKivFile::Close() {
+    // The modify handle is given up also when stopping fails: the write is gone, and its number may go to another.
     const HRESULT stopped = m_modifyHandle == 0 ? S_OK : EndAsyncWriteFile(true);
     if (m_fileHandle != 0) {
         Call(&IKivFileSystem::CloseFile, std::exchange(m_fileHandle, 0));
@@ -120,8 +126,9 @@ HRESULT CKivFile::SetEndOfFile() {
 }
 
 HRESULT CKivFile::InsertWriteFile(LONGLONG offset, EKivFileOrigin origin, ByteView bytes, ULONG& writtenSize) {
+    static constexpr BYTE kNothing = 0; // an empty view may have no address, which would be refused
     return CallOnHandle(&IKivFileSystem::InsertWriteFile, offset, origin, static_cast<ULONG>(bytes.size()),
-                        bytes.data(), &writtenSize);
+                        bytes.empty() ? &kNothing : bytes.data(), &writtenSize);
 }
 
 HRESULT CKivFile::TruncateFile(LONGLONG size, EKivFileOrigin origin) {
@@ -130,7 +137,7 @@ HRESULT CKivFile::TruncateFile(LONGLONG size, EKivFileOrigin origin) {
 
 HRESULT CKivFile::IsFileExist(bool& exists) {
     LONG answer = FALSE;
-    const HRESULT result = Call(&IKivFileSystem::IsFileExist, m_path.c_str(), &answer);
+    const HRESULT result = Call(&IKivFileSystem::IsFileExist, NullIfUnset(m_path), &answer);
     exists = answer != FALSE;
     return result;
 }
@@ -140,28 +147,29 @@ HRESULT CKivFile::GetFileSize(LONGLONG& size) {
 }
 
 HRESULT CKivFile::GetFileAttribute(LONG& attributes) {
-    return Call(&IKivFileSystem::GetFileAttribute, m_path.c_str(), &attributes);
+    return Call(&IKivFileSystem::GetFileAttribute, NullIfUnset(m_path), &attributes);
 }
 
 HRESULT CKivFile::GetFileTime(DATE& creation, DATE& lastAccess, DATE& lastWrite) {
-    return Call(&IKivFileSystem::GetFileTime, m_path.c_str(), &creation, &lastAccess, &lastWrite);
+    return Call(&IKivFileSystem::GetFileTime, NullIfUnset(m_path), &creation, &lastAccess, &lastWrite);
 }
 
 HRESULT CKivFile::DeleteFile() {
     Close();
-    return Call(&IKivFileSystem::DeleteFile, m_path.c_str());
+    return Call(&IKivFileSystem::DeleteFile, NullIfUnset(m_path));
 }
 
 HRESULT CKivFile::GetFileSizeOf(const std::wstring& path, LONGLONG& size) {
-    return Call(&IKivFileSystem::GetFileSize, path.c_str(), &size);
+    return Call(&IKivFileSystem::GetFileSize, NullIfUnset(path), &size);
 }
 
 HRESULT CKivFile::MoveFile(const std::wstring& source, const std::wstring& destination, bool replace) {
     return Guarded([&] {
         Check(CreateFolderOf(destination));
-        Require(source.size() >= 3, E_INVALIDARG);
-        return Call(&IKivFileSystem::MoveFile, source.substr(source[1] == L':' ? 2 : 0).c_str(), destination.c_str(),
-                    LONG{replace});
+        constexpr std::size_t kDriveLength = 2;
+        Require(source.size() > kDriveLength, E_INVALIDARG);
+        const std::wstring driveless = source.substr(source[1] == L':' ? kDriveLength : 0);
+        return Call(&IKivFileSystem::MoveFile, driveless.c_str(), destination.c_str(), LONG{replace});
     });
 }
 
@@ -173,7 +181,7 @@ HRESULT CKivFile::CopyFile(const std::wstring& source, const std::wstring& desti
 
 HRESULT CKivFile::CreateFolderOf(const std::wstring& path) {
     return Guarded([&] {
-        Require(!FileNameOf(path).empty(), E_FAIL);
+        Require(!path.empty() && path != L"\\", E_FAIL);
         const std::wstring folder = FolderOf(path).empty() ? L"\\" : FolderOf(path);
         if (const HRESULT created = Call(&IKivFileSystem::CreateDirectory, folder.c_str(), TRUE, FALSE);
             created != E_INVALIDARG) {

@@ -3,6 +3,7 @@
 #include "device/filesystem/PathOperations.h"
 #include "foundation/Trace.h"
 #include "platform/Files.h"
+#include "platform/Table.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ constexpr std::pair<EKivFileOrigin, DWORD> kOrigins[] = {{e_lFileOrigin_Current,
 /// 0 for a value that the table lacks.
 template <class Table, class Value>
 DWORD ToWin32(const Table& table, Value value) {
-    const auto* row = std::ranges::find(table, value, &std::pair<Value, DWORD>::first);
-    return row == std::end(table) ? 0 : row->second;
+    using Row = std::pair<Value, DWORD>;
+    return LookUp(table, value, &Row::first, &Row::second).value_or(0);
 }
 
 HRESULT WriteFailure() {
@@ -42,7 +43,8 @@ COpenFile::COpenFile(std::wstring path, EKivFileAccess access, EKivFileOpen meth
             AppendLogTextAndThrow(E_KIV_FILENOTFOUND, "CTolvoFileSystem::CreateFile( %lS ) exception. LastError:%d",
                                   m_path, GetLastError());
         }
-        Require(method == e_lFileOpen_OpenExisting || drive::Exists(FolderOf(m_path) + L'\\'), E_INVALIDARG);
+        Require(method == e_lFileOpen_OpenExisting || drive::Exists(m_path.substr(0, m_path.rfind(L'\\') + 1)),
+                E_INVALIDARG);
         TraceLine(R"(::CreateFileW( "%s" )...)", m_path);
         m_handle = CHandle(CreateFileW(m_path.c_str(), ToWin32(kAccesses, access), FILE_SHARE_READ | FILE_SHARE_WRITE,
                                        nullptr, ToWin32(kDispositions, method), FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -116,7 +118,7 @@ ULONG COpenFile::InsertWriteFile(LONGLONG offset, EKivFileOrigin origin, ByteVie
     if (position < oldSize) {
         // The file grows first, so that a full medium fails before a byte has moved.
         SetPosition(oldSize);
-        WriteAll(Bytes(bytes.size()));
+        WriteZeros(std::ssize(bytes));
         for (LONGLONG end = oldSize; end > position; end -= kChunkSize) {
             const LONGLONG start = std::max(position, end - kChunkSize);
             MoveBytes(start, start + std::ssize(bytes), end - start);
@@ -145,6 +147,12 @@ void COpenFile::TruncateFile(LONGLONG size, EKivFileOrigin origin) const {
 
 void COpenFile::WriteAll(ByteView bytes) const {
     Require(WriteFile(bytes) == bytes.size(), E_KIV_WRITEFAILED);
+}
+
+void COpenFile::WriteZeros(LONGLONG size) const {
+    for (; size > 0; size -= kChunkSize) {
+        WriteAll(Bytes(static_cast<std::size_t>(std::min(size, kChunkSize))));
+    }
 }
 
 void COpenFile::MoveBytes(LONGLONG from, LONGLONG to, LONGLONG size) const {

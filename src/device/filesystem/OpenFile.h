@@ -34,6 +34,7 @@ public:
 
 private:
     void WriteAll(ByteView bytes) const;
+    void WriteZeros(LONGLONG size) const;
     void MoveBytes(LONGLONG from, LONGLONG to, LONGLONG size) const;
 
     std::wstring m_path;

@@ -91,11 +91,11 @@ SFileTimes GetFileTime(const std::wstring& path) {
 }
 
 LONG GetFileAttribute(const std::wstring& path) {
-    const DWORD actual = GetFileAttributesW(path.c_str());
-    Require(actual != INVALID_FILE_ATTRIBUTES, E_KIV_FILENOTFOUND);
+    const std::optional<DWORD> actual = AttributesOf(path);
+    Require(actual, E_KIV_FILENOTFOUND);
     LONG attributes = 0;
     for (const auto& [ours, win32] : kAttributeBits) {
-        attributes |= (actual & win32) != 0 ? ours : 0;
+        attributes |= (*actual & win32) != 0 ? ours : 0;
     }
     return attributes;
 }
