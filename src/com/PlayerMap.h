@@ -6,6 +6,9 @@
 #include "platform/Failure.h"
 #include "platform/TaskMemory.h"
 
+#include <functional>
+#include <memory>
+
 /// One device or medium object for each player that has one. The queue's worker adds and removes them while the host's
 /// threads use them.
 template <class Object, HRESULT Missing>
@@ -13,8 +16,11 @@ class CPlayerMap {
 public:
     /// A player whose object cannot be made goes without.
     void Add(IKivDeviceControl& control, const std::wstring& deviceId) {
-        const CKivAutoLock lock(m_lock);
-        Guarded([&] { m_objects.try_emplace(deviceId, control, deviceId); });
+        Guarded([&] {
+            auto object = std::make_unique<Object>(control, deviceId); // it asks the player, so outside the lock
+            const CKivAutoLock lock(m_lock);
+            m_objects.try_emplace(deviceId, std::move(object));
+        });
     }
 
     void Remove(const std::wstring& deviceId) {
@@ -43,10 +49,10 @@ public:
     HRESULT Forward(std::wstring_view deviceId, Operation operation, Arguments... arguments) {
         const CKivAutoLock lock(m_lock);
         const auto found = m_objects.find(deviceId);
-        return found == m_objects.end() ? Missing : std::invoke(operation, found->second, arguments...);
+        return found == m_objects.end() ? Missing : std::invoke(operation, *found->second, arguments...);
     }
 
 private:
     CKivCriticalSection m_lock; // guards m_objects
-    std::map<std::wstring, Object, std::less<>> m_objects;
+    std::map<std::wstring, std::unique_ptr<Object>, std::less<>> m_objects;
 };

@@ -43,7 +43,7 @@ HRESULT GetSupportedInfo(SKivSupportedInfo_** info) {
         record.m_bstrVersion = CBstr(L"v1.0").Release();
         record.m_lDevice = e_lDevice_Tolvo;
         record.m_lDeviceInterface = e_lDeviceInterface_USB;
-        record.m_lAuthentication = e_lAuth_None;
+        record.m_lAuthentication = e_lAuth_Bilateral;
         record.m_lDeviceClock = e_lDeviceClock_InternetClock | e_lDeviceClock_PdClock;
         record.m_lMedium = kMedium;
         record.m_lMediumFormat = e_lMediumFormat_FAT32;

@@ -1,5 +1,6 @@
 #include "engine/ListAnswer.h"
 #include "engine/dispatcher/FamilyAnswers.h"
+#include "model/tree/ItemTreeManager.h"
 #include "platform/Table.h"
 
 namespace family {
@@ -13,8 +14,8 @@ constexpr LONG kMaxDepth = 8;
 constexpr LONG kContainerDepths[] = {1, 2, 3, 4, 5, 6, 7};
 constexpr LONG kComponentDepths[] = {2, 3, 4, 5, 6, 7, kMaxDepth};
 
-constexpr LONG kCapsOfOriginal = 0x0D;
-constexpr LONG kCapsOfReference = 0x0E;
+constexpr LONG kCapsOfOriginal = e_lItemCaps_Create | e_lItemCaps_Move | e_lItemCaps_Delete;
+constexpr LONG kCapsOfReference = e_lItemCaps_Reference | e_lItemCaps_Move | e_lItemCaps_Delete;
 
 struct SShape {
     std::pair<EKivItemTree, EKivItem> item;
