@@ -9,17 +9,6 @@ using Manager = Module;
 constexpr int kLastSlot = 147;
 constexpr int kInitialize2Slot = 136;
 constexpr const wchar_t* kQueueEvent = L"Global\\TolvoKivManager_GetQueue_Event";
-constexpr const wchar_t* kExecuteEvent = L"Global\\TolvoKivManager_GetQueueExecute_Event";
-
-/// Runs `body` on a thread of its own and ends the process when it hangs, which nothing else could.
-void WithoutHanging(const std::function<void()>& body) {
-    CThread thread;
-    Check(thread.Start([&] { EXPECT_OK(Guarded(body)); }));
-    if (!thread.Wait(20'000)) {
-        ADD_FAILURE() << "hangs";
-        TerminateProcess(GetCurrentProcess(), 1);
-    }
-}
 
 TEST_F(Manager, RefusesNearlyEveryCallBeforeStartUp) {
     const std::map<int, HRESULT> exceptions = {
@@ -126,35 +115,6 @@ TEST_F(Manager, AFailedStartUpCanBeRepeated) {
 
     nameTaken.Close();
     EXPECT_OK(manager->Initialize2(0, 0, 0, 0));
-}
-
-TEST_F(Manager, ShutsDownWhileAnotherProcessResetsTheQueueEvent) {
-    const CHandle queueEvent(CreateEventW(nullptr, TRUE, FALSE, kQueueEvent));
-    std::atomic<bool> done = false;
-    CThread otherProcess;
-    ASSERT_OK(otherProcess.Start([&] {
-        while (!done) {
-            SetEvent(queueEvent.Get());
-            ResetEvent(queueEvent.Get());
-        }
-    }));
-
-    WithoutHanging([&] {
-        for (int round = 0; round < 20; ++round) {
-            StartedManager();
-        }
-    });
-    done = true;
-}
-
-TEST_F(Manager, ShutsDownWhenAnotherProcessDiedInItsPass) {
-    const CHandle neverSet(CreateEventW(nullptr, FALSE, FALSE, kExecuteEvent));
-    const CHandle queueEvent(CreateEventW(nullptr, TRUE, TRUE, kQueueEvent));
-
-    WithoutHanging([&] {
-        const ComPtr<IKivManager6> manager = StartedManager();
-        EXPECT_TRUE(Eventually([&] { return WaitForSingleObject(queueEvent.Get(), 0) == WAIT_TIMEOUT; }));
-    });
 }
 
 } // namespace

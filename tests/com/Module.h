@@ -2,13 +2,16 @@
 
 #include "platform/ComObject.h"
 #include "platform/Handle.h"
-#include "sim/utils/Installation.h"
+#include "sim/player/SimulatedPlayer.h"
 #include "tests/support/Testing.h"
 
-/// The shipped DLL, loaded without registration on a machine that has no player.
+/// The shipped DLL, loaded without registration.
 class Module : public testing::Test {
 protected:
-    Module() { sim::InstallProductFamily(); }
+    Module() {
+        sim::InstallProductFamily();
+        sim::UseSimulatedDrives();
+    }
 
     static std::wstring Path() { return sim::BesideProgram(L"TolvoKIVAPI.dll"); }
 
@@ -45,5 +48,5 @@ protected:
     }
 
 private:
-    CLibrary m_library{LoadLibraryW(Path().c_str())};
+    CLoadedModule m_library{LoadLibraryW(Path().c_str())};
 };

@@ -5,8 +5,6 @@
 #include "platform/Text.h"
 #include "tests/support/MallocSpy.h"
 
-#include <process.h>
-
 namespace {
 
 const std::wstring kClassId = L"{28938272-B0CC-4F7A-93DE-88DEAD28BB38}";
@@ -55,8 +53,18 @@ class Registration : public Module {
 protected:
     ~Registration() override { Regsvr32(L"/s /u"); }
 
-    static intptr_t Regsvr32(const wchar_t* options) {
-        return _wspawnlp(_P_WAIT, L"regsvr32.exe", L"regsvr32", options, (L'"' + Path() + L'"').c_str(), nullptr);
+    /// Its exit code.
+    static int Regsvr32(const std::wstring& options) {
+        std::wstring command = L"regsvr32.exe " + options + L" \"" + Path() + L'"';
+        STARTUPINFOW startup{sizeof(startup)};
+        PROCESS_INFORMATION started{};
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started);
+        const CHandle process(started.hProcess);
+        const CHandle thread(started.hThread);
+        DWORD exitCode = ERROR_PROCESS_ABORTED;
+        WaitForSingleObject(process.Get(), INFINITE);
+        GetExitCodeProcess(process.Get(), &exitCode);
+        return static_cast<int>(exitCode);
     }
 };
 

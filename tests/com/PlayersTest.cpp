@@ -1,0 +1,88 @@
+// The manager's own view of the players that come and go.
+#include "platform/Bstr.h"
+#include "platform/TaskMemory.h"
+#include "tests/com/Module.h"
+
+namespace {
+
+using Players = Module;
+
+std::vector<CBstr> DeviceIds(IKivManager& manager) {
+    CTaskArray<BSTR> ids;
+    Check(manager.GetDeviceList(ids.PutCount(), ids.Put()));
+    std::vector<CBstr> copies;
+    std::ranges::transform(ids, std::back_inserter(copies), CBstr::Copy);
+    return copies;
+}
+
+/// The drive letters of the listed players that have a medium, sorted.
+std::string Drives(IKivManager& manager) {
+    std::string drives;
+    for (const CBstr& id : DeviceIds(manager)) {
+        CTaskRecord<SKivDeviceInfo_> info;
+        LONG present = FALSE;
+        if (manager.IsMediumPresent(id.Get(), &present) == S_OK && present &&
+            SUCCEEDED(manager.GetDeviceInfo(id.Get(), info.Put()))) {
+            drives += static_cast<char>(std::toupper(info->m_cDriveLetter));
+        }
+    }
+    std::ranges::sort(drives);
+    return drives;
+}
+
+bool IsFormatLegal(IKivManager& manager, const CBstr& id) {
+    CTaskRecord<SKivMediumInfo_> info;
+    Check(manager.GetMediumInfo(id.Get(), info.Put()));
+    return info->m_bFormatLegal == TRUE;
+}
+
+TEST_F(Players, ComeAndGoWhileTheManagerRuns) {
+    sim::CSimulatedPlayer first({.drive = 'E'});
+    const ComPtr<IKivManager6> manager = StartedManager();
+    ASSERT_EQ(Drives(*manager.Get()), "E");
+    const CBstr firstId = DeviceIds(*manager.Get()).front();
+
+    const sim::CSimulatedPlayer second({.drive = 'F'});
+    ASSERT_TRUE(Eventually([&] { return Drives(*manager.Get()) == "EF"; }));
+    const std::vector<CBstr> ids = DeviceIds(*manager.Get());
+    EXPECT_TRUE(std::ranges::is_sorted(ids, {}, &CBstr::View));
+    for (const CBstr& id : ids) {
+        EXPECT_HR(manager->SendDataBlock(id.Get(), 0, 0, nullptr), E_NOTIMPL);
+    }
+
+    first.Unplug();
+    ASSERT_TRUE(Eventually([&] { return DeviceIds(*manager.Get()).size() == 1; }));
+    LONG ready = FALSE;
+    EXPECT_HR(manager->TestDeviceReady(firstId.Get(), &ready), 0x8004E009);
+    EXPECT_HR(manager->TestMediumReady(firstId.Get(), &ready), 0x8004E00A);
+    EXPECT_HR(manager->SendDataBlock(firstId.Get(), 0, 0, nullptr), 0x8004E009);
+    EXPECT_EQ(Drives(*manager.Get()), "F");
+}
+
+TEST_F(Players, MediumInfoAsksTheDatabaseAndLeavesTheTransactionAsItWas) {
+    const sim::CSimulatedPlayer player;
+    const ComPtr<IKivManager6> manager = StartedManager();
+    const CBstr id = DeviceIds(*manager.Get()).at(0);
+    LONG inTransaction = TRUE;
+
+    ASSERT_TRUE(Eventually([&] { return IsFormatLegal(*manager.Get(), id); }));
+    EXPECT_OK(manager->CheckTransactionStatus(id.Get(), &inTransaction));
+    EXPECT_FALSE(inTransaction);
+
+    ASSERT_OK(manager->StartTransaction(id.Get()));
+    EXPECT_TRUE(IsFormatLegal(*manager.Get(), id));
+    EXPECT_OK(manager->EndTransaction(id.Get()));
+}
+
+TEST_F(Players, AMediumWithAMalformedDatabaseIsNotLegal) {
+    const sim::CSimulatedPlayer player;
+    player.Write(L"\\TVRAUDIO\\04CNTINF.DAT", Bytes(4096, 0xEE));
+    const ComPtr<IKivManager6> manager = StartedManager();
+    const CBstr id = DeviceIds(*manager.Get()).at(0);
+    ItemId root = 0;
+    ASSERT_TRUE(Eventually([&] { return manager->GetRootItem(id.Get(), e_lItemTree_Group, &root) == S_OK; }));
+
+    EXPECT_FALSE(IsFormatLegal(*manager.Get(), id));
+}
+
+} // namespace
