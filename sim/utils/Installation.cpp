@@ -10,7 +10,8 @@ const std::wstring kProductKey = L"SOFTWARE\\Velmo Corporation\\Tavrel";
 const std::wstring kPlugInKey = kProductKey + L"\\PD\\{E1E50A82-ADC9-4263-A175-9454A6A4D7AA}";
 
 void SetValue(const std::wstring& key, const wchar_t* name, DWORD type, ByteView bytes) {
-    Check(HRESULT_FROM_WIN32(RegSetKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), name, type, bytes.data(), static_cast<DWORD>(bytes.size()))));
+    Check(HRESULT_FROM_WIN32(
+        RegSetKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), name, type, bytes.data(), static_cast<DWORD>(bytes.size()))));
 }
 
 } // namespace

@@ -5,10 +5,12 @@ namespace {
 
 class CUtilities final : public TvrHandleDummy {
 public:
-    HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES* security, DWORD disposition, DWORD flags, HANDLE templateFile, DWORD) override {
+    HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES* security, DWORD disposition,
+                       DWORD flags, HANDLE templateFile, DWORD) override {
         return ::CreateFileW(path, access, shareMode, security, disposition, flags, templateFile);
     }
-    HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES* security, DWORD disposition, DWORD flags, HANDLE templateFile, DWORD) override {
+    HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES* security, DWORD disposition,
+                       DWORD flags, HANDLE templateFile, DWORD) override {
         return ::CreateFileA(path, access, shareMode, security, disposition, flags, templateFile);
     }
     LONG RegOpenKeyExW(HKEY parent, LPCWSTR subKey, DWORD options, REGSAM access, HKEY* key) override {

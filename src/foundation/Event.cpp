@@ -6,9 +6,12 @@
 HRESULT CKivEvent::Create(EEventReset reset, bool signalled, std::string_view name, bool* alreadyExisted) {
     return Guarded([&] {
         Require(!m_handle, E_UNEXPECTED);
-        const std::string fullName = name.empty() ? "" : (CKivOsVersion::IsNt5OrLater() ? "Global\\" : "") + CKivStringReplacer::ReplaceChars(name, L"\\", L"_");
+        const std::string fullName = name.empty() ? ""
+                                                  : (CKivOsVersion::IsNt5OrLater() ? "Global\\" : "") +
+                                                        CKivStringReplacer::ReplaceChars(name, L"\\", L"_");
         SetLastError(ERROR_SUCCESS);
-        m_handle = CHandle(CreateEventA(nullptr, reset == EEventReset::Manual, signalled, name.empty() ? nullptr : fullName.c_str()));
+        m_handle = CHandle(
+            CreateEventA(nullptr, reset == EEventReset::Manual, signalled, name.empty() ? nullptr : fullName.c_str()));
         if (alreadyExisted) {
             *alreadyExisted = GetLastError() == ERROR_ALREADY_EXISTS;
         }

@@ -11,6 +11,7 @@ public:
 private:
     static bool IsNtAtLeast(DWORD major) {
         OSVERSIONINFOW version{sizeof(version)};
-        return GetVersionExW(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion >= major;
+        return GetVersionExW(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT &&
+               version.dwMajorVersion >= major;
     }
 };

@@ -7,7 +7,8 @@
 
 // Both below HKEY_LOCAL_MACHINE.
 inline constexpr const wchar_t* kProductKey = L"SOFTWARE\\Velmo Corporation\\Tavrel";
-inline constexpr const wchar_t* kPlugInKey = L"SOFTWARE\\Velmo Corporation\\Tavrel\\PD\\{E1E50A82-ADC9-4263-A175-9454A6A4D7AA}";
+inline constexpr const wchar_t* kPlugInKey =
+    L"SOFTWARE\\Velmo Corporation\\Tavrel\\PD\\{E1E50A82-ADC9-4263-A175-9454A6A4D7AA}";
 
 /// A key below HKEY_LOCAL_MACHINE, opened for reading. Answers the system's error code.
 LONG OpenMachineKey(const wchar_t* path, CRegistryKey& key);

@@ -5,7 +5,8 @@
 CSecurityAttributes::CSecurityAttributes(const wchar_t* descriptor, bool inheritHandle) {
     m_attributes.nLength = sizeof(m_attributes);
     m_attributes.bInheritHandle = inheritHandle;
-    ConvertStringSecurityDescriptorToSecurityDescriptorW(descriptor, SDDL_REVISION_1, &m_attributes.lpSecurityDescriptor, nullptr);
+    ConvertStringSecurityDescriptorToSecurityDescriptorW(descriptor, SDDL_REVISION_1,
+                                                         &m_attributes.lpSecurityDescriptor, nullptr);
     m_descriptor.reset(m_attributes.lpSecurityDescriptor);
 }
 

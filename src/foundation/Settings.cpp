@@ -10,7 +10,8 @@ namespace {
 /// Through the utility library, without which no setting is read.
 CRegistryKey OpenSettingsKey(const wchar_t* path) {
     HKEY key = nullptr;
-    return CRegistryKey(GetTvrHandle().RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) == ERROR_SUCCESS ? key : nullptr);
+    return CRegistryKey(
+        GetTvrHandle().RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) == ERROR_SUCCESS ? key : nullptr);
 }
 
 } // namespace
@@ -40,7 +41,8 @@ HRESULT CRegistrySettingsRef::GetRevlibPath(std::wstring& path) const {
         if (!m_settings->revlibPath) {
             const CRegistryKey key = OpenSettingsKey(kProductKey);
             std::wstring folder;
-            Require(key && ReadRegistryText(key.Get(), L"Revlib", folder) == ERROR_SUCCESS && !folder.empty(), E_UNEXPECTED);
+            Require(key && ReadRegistryText(key.Get(), L"Revlib", folder) == ERROR_SUCCESS && !folder.empty(),
+                    E_UNEXPECTED);
             m_settings->revlibPath = folder.ends_with(L'\\') ? folder : folder + L'\\';
         }
         path = *m_settings->revlibPath;

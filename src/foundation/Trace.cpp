@@ -49,14 +49,16 @@ std::string_view StemOf(std::string_view path) {
 
 } // namespace
 
-CFunctionLog::CFunctionLog(SMethod method, const HRESULT* result, ELogRoute route) noexcept : m_method(method), m_route(route) {
+CFunctionLog::CFunctionLog(SMethod method, const HRESULT* result, ELogRoute route) noexcept
+    : m_method(method), m_route(route) {
     const CLastErrorKeeper keeper;
     m_outer = g_innermost.Get();
     g_innermost.Set(this);
     Guarded([&] {
         if (method.level != SMethod::kNoLevel && IsTraceEnabled(route)) {
             const std::string_view name = method.name;
-            m_trace = std::make_unique<tpLogSys::CMethodTrace>(name.substr(0, name.rfind("::")), method.level, name, result, LogSystemOf(route));
+            m_trace = std::make_unique<tpLogSys::CMethodTrace>(name.substr(0, name.rfind("::")), method.level, name,
+                                                               result, LogSystemOf(route));
         }
     });
 }
@@ -75,7 +77,8 @@ void CFunctionLog::WriteError(SLogText text, FormatArguments arguments) noexcept
     Guarded([&] {
         const CFunctionLog* scope = g_innermost.Get();
         const std::string_view method = scope ? scope->m_method.name : StemOf(text.file);
-        LogSystemOf(scope ? scope->m_route : ELogRoute::Module).WriteErrorRecord(text.line, method, FormatList(text.format, arguments));
+        LogSystemOf(scope ? scope->m_route : ELogRoute::Module)
+            .WriteErrorRecord(text.line, method, FormatList(text.format, arguments));
     });
 }
 

@@ -49,8 +49,9 @@ int COutputErrorLogIO::Write(std::string_view text) {
 }
 
 void COutputErrorLogIO::Open() {
-    m_file = CHandle(CreateFileW(m_settings.path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CSecurityAttributes::ForSharedFiles().Get(),
-                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
+    m_file = CHandle(CreateFileW(m_settings.path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                 CSecurityAttributes::ForSharedFiles().Get(), OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
     SeekFile(m_file.Get(), 0, FILE_END);
 }
 
@@ -72,9 +73,13 @@ void COutputErrorLogIO::Close() {
 void COutputErrorLogIO::Trim(DWORD size) {
     std::string text(size, '\0');
     DWORD count = 0;
-    Require(SeekFile(m_file.Get(), 0, FILE_BEGIN) && ReadFile(m_file.Get(), text.data(), size, &count, nullptr) && count == size, E_FAIL);
+    Require(SeekFile(m_file.Get(), 0, FILE_BEGIN) && ReadFile(m_file.Get(), text.data(), size, &count, nullptr) &&
+                count == size,
+            E_FAIL);
     const std::string_view rest = LastLines(text, m_settings.sizeLimit);
-    Require(SeekFile(m_file.Get(), 0, FILE_BEGIN) && WriteFile(m_file.Get(), rest.data(), static_cast<DWORD>(rest.size()), &count, nullptr), E_FAIL);
+    Require(SeekFile(m_file.Get(), 0, FILE_BEGIN) &&
+                WriteFile(m_file.Get(), rest.data(), static_cast<DWORD>(rest.size()), &count, nullptr),
+            E_FAIL);
     SetEndOfFile(m_file.Get());
 }
 

@@ -29,8 +29,8 @@ void CLog::EndBlock() {
 std::string CLog::Prefix(const SYSTEMTIME& time) const {
     constexpr int kMaxBars = 63;
     constexpr std::string_view kBar = "\x84\xA0";
-    std::string prefix = Format("[%08X][%04d/%02d/%02d(%02d:%02d:%02d.%03d)]", m_threadId, time.wYear, time.wMonth, time.wDay,
-                                time.wHour, time.wMinute, time.wSecond, time.wMilliseconds);
+    std::string prefix = Format("[%08X][%04d/%02d/%02d(%02d:%02d:%02d.%03d)]", m_threadId, time.wYear, time.wMonth,
+                                time.wDay, time.wHour, time.wMinute, time.wSecond, time.wMilliseconds);
     for (int bars = std::min(m_indent - 1, kMaxBars); bars > 0; --bars) {
         prefix += kBar;
     }
@@ -38,7 +38,8 @@ std::string CLog::Prefix(const SYSTEMTIME& time) const {
 }
 
 std::string CErrorLog::Prefix(const SYSTEMTIME& time) const {
-    return Format("[%04d/%02d/%02d %02d:%02d:%02d][%X] ", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond, GetCurrentProcessId());
+    return Format("[%04d/%02d/%02d %02d:%02d:%02d][%X] ", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
+                  time.wSecond, GetCurrentProcessId());
 }
 
 } // namespace tpLogSys

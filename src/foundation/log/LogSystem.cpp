@@ -59,7 +59,8 @@ void CLogSystem::WriteHeaderOnce(CErrorLog& log) {
     if (m_headerMutex) {
         return;
     }
-    const std::wstring name = CKivStringReplacer::ReplaceCharsWide(FormatWide("TPLOGSYS_ERRORLOG:%08X:%s", GetCurrentProcessId(), m_errorLog.path), L"\\:.", L"_");
+    const std::wstring name = CKivStringReplacer::ReplaceCharsWide(
+        FormatWide("TPLOGSYS_ERRORLOG:%08X:%s", GetCurrentProcessId(), m_errorLog.path), L"\\:.", L"_");
     SetLastError(ERROR_SUCCESS);
     m_headerMutex = CHandle(CreateMutexW(nullptr, FALSE, name.c_str()));
     if (GetLastError() != ERROR_ALREADY_EXISTS) {

@@ -9,8 +9,10 @@ namespace tpLogSys {
 class CMethodTrace {
 public:
     /// `result` is read for the exit line; null for a method that has none.
-    CMethodTrace(std::string_view subject, int level, std::string_view method, const HRESULT* result, CLogSystem& system)
-        : m_system(system), m_log(system.Filter().Match(subject, level) ? &system.GetThreadLog() : nullptr), m_method(method), m_result(result) {
+    CMethodTrace(std::string_view subject, int level, std::string_view method, const HRESULT* result,
+                 CLogSystem& system)
+        : m_system(system), m_log(system.Filter().Match(subject, level) ? &system.GetThreadLog() : nullptr),
+          m_method(method), m_result(result) {
         if (m_log) {
             m_log->IndentUp();
             m_system.Write(Format("┌ %s()", m_method));
@@ -21,7 +23,10 @@ public:
 
     ~CMethodTrace() {
         if (m_log) {
-            Guarded([&] { m_system.Write(m_result ? Format("└ %s() : return 0x%08X [%d]", m_method, *m_result, *m_result) : Format("└ %s()", m_method)); });
+            Guarded([&] {
+                m_system.Write(m_result ? Format("└ %s() : return 0x%08X [%d]", m_method, *m_result, *m_result)
+                                        : Format("└ %s()", m_method));
+            });
             m_log->IndentDown();
         }
     }

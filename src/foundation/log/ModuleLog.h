@@ -6,7 +6,8 @@
 /// the family's folder. It is also a sink for the audio file library, with the break switches in the registry.
 class CTpLogUtil final : public tpLogSys::CLogSystem, public ITpdLog {
 public:
-    CTpLogUtil(const std::wstring& name, const std::wstring& errorLogName, DWORD sizeLimit, bool trim, std::wstring registryKey);
+    CTpLogUtil(const std::wstring& name, const std::wstring& errorLogName, DWORD sizeLimit, bool trim,
+               std::wstring registryKey);
 
     tpLogSys::CLogSystem& GetLogSystem() override { return *this; }
     bool IsBreakForAssert() const override { return ReadSwitch(L"EnableBreakForAssert", true); }

@@ -45,8 +45,9 @@ public:
     CFileIO(const std::wstring& logName, bool autoFlush, const std::wstring& location) : m_autoFlush(autoFlush) {
         SYSTEMTIME now;
         GetLocalTime(&now);
-        m_stem = JoinPath(FolderAt(location), logName) +
-                 FormatWide("-%04d-%02d-%02d [%02d-%02d-%02d]", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
+        m_stem = JoinPath(FolderAt(location), logName) + FormatWide("-%04d-%02d-%02d [%02d-%02d-%02d]", now.wYear,
+                                                                    now.wMonth, now.wDay, now.wHour, now.wMinute,
+                                                                    now.wSecond);
     }
 
     void Lock() override { m_lock.Lock(); }
@@ -58,7 +59,9 @@ public:
             Open();
         }
         DWORD written = 0;
-        return m_file && WriteFile(m_file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ? static_cast<int>(written) : -1;
+        return m_file && WriteFile(m_file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr)
+                   ? static_cast<int>(written)
+                   : -1;
     }
 
     void Flush() override {
@@ -75,7 +78,8 @@ private:
         for (int number = 1; number <= kLastNumber && PathExists(path); ++number) {
             path = m_stem + FormatWide("[%02d].log", number);
         }
-        m_file = CHandle(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
+        m_file = CHandle(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
         SetFilePointer(m_file.Get(), 0, nullptr, FILE_END);
     }
 

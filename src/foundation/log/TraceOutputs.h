@@ -31,7 +31,8 @@ struct COutputLogSystemFactory final : IOutputLogSystemFactory {
 namespace File {
 class COutputLogSystemFactory final : public IOutputLogSystemFactory {
 public:
-    COutputLogSystemFactory(bool autoFlush, std::wstring location) : m_autoFlush(autoFlush), m_location(std::move(location)) {}
+    COutputLogSystemFactory(bool autoFlush, std::wstring location)
+        : m_autoFlush(autoFlush), m_location(std::move(location)) {}
     std::unique_ptr<ILogIO> CreateIO(const std::wstring& logName) const override;
 
 private:
