@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ranges>
 #include <span>
 
 namespace {
@@ -87,12 +86,18 @@ SKivAudioType_ AudioType(const SAudioTypes& row, ULONG bitRate) {
     return {row.format, row.codec, bitRate, e_lSamplingRate_44_1, kStereoX100, stereo, kSampleBits, FALSE};
 }
 
+void AppendTypes(std::vector<SKivAudioType_>& types, const SAudioTypes& row) {
+    const auto end = std::find(row.bitRates.begin() + 1, row.bitRates.end(), kAnyBitRate);
+    std::for_each(row.bitRates.begin(), end, [&](ULONG bitRate) { types.push_back(AudioType(row, bitRate)); });
+}
+
 std::vector<SKivAudioType_> Select(std::initializer_list<std::span<const SAudioTypes>> tables, DWORD capabilities) {
     std::vector<SKivAudioType_> types;
-    for (const SAudioTypes& row : std::views::join(std::span(tables))) {
-        if ((capabilities & row.capability) == row.capability) {
-            const auto end = std::find(row.bitRates.begin() + 1, row.bitRates.end(), 0UL);
-            std::for_each(row.bitRates.begin(), end, [&](ULONG bitRate) { types.push_back(AudioType(row, bitRate)); });
+    for (const std::span<const SAudioTypes> table : tables) {
+        for (const SAudioTypes& row : table) {
+            if ((capabilities & row.capability) == row.capability) {
+                AppendTypes(types, row);
+            }
         }
     }
     return types;

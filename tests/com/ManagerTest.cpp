@@ -1,6 +1,9 @@
 #include "platform/Bstr.h"
 #include "platform/Thread.h"
+#include "sim/player/ImportRedirector.h"
 #include "tests/com/Module.h"
+
+#include <process.h>
 
 namespace {
 
@@ -107,13 +110,25 @@ TEST_F(Manager, CreationRacesWithTheLastRelease) {
     EXPECT_OK(CanUnloadNow());
 }
 
-TEST_F(Manager, AFailedStartUpCanBeRepeated) {
-    const ComPtr<IKivManager6> manager = CreateManager();
-    CHandle nameTaken(CreateMutexW(nullptr, FALSE, kQueueEvent));
-    EXPECT_HR(manager->Initialize2(0, 0, 0, 0), E_FAIL);
-    EXPECT_HR(manager->StartDetection(), 0x8004E005);
+int g_threadsLeft = 0;
 
-    nameTaken.Close();
+uintptr_t BeginLimitedThread(void* security, unsigned stackSize, _beginthreadex_proc_type run, void* argument,
+                             unsigned flags, unsigned* id) {
+    return g_threadsLeft-- > 0 ? _beginthreadex(security, stackSize, run, argument, flags, id) : 0;
+}
+
+TEST_F(Manager, AStartUpThatFailsAtAnyOfItsThreadsIsUndoneAndCanBeRepeated) {
+    sim::CImportRedirector imports(GetModuleHandleW(Path().c_str()));
+    imports.Redirect("_beginthreadex", BeginLimitedThread);
+    const ComPtr<IKivManager6> manager = CreateManager();
+
+    for (const int threads : {0, 1, 2}) { // the window's, the detection's and the queue's
+        g_threadsLeft = threads;
+        EXPECT_TRUE(FAILED(manager->Initialize2(0, 0, 0, 0)));
+        EXPECT_HR(manager->StartDetection(), 0x8004E005);
+        EXPECT_FALSE(CHandle(OpenEventW(SYNCHRONIZE, FALSE, kQueueEvent)));
+    }
+    g_threadsLeft = 3;
     EXPECT_OK(manager->Initialize2(0, 0, 0, 0));
 }
 

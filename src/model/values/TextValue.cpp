@@ -34,7 +34,7 @@ void CKivTextFringeType::SetText(std::wstring_view text, LONG tag) {
 
 void CKivTextFringeType::SetData(EKivCharacterSet set, ByteView bytes, LONG tag) {
     const bool known = IsNarrow(set) || set == e_lCharSet_UTF_16_BE;
-    SetText(!known ? L"" : IsNarrow(set) ? ToWide(AsText(bytes)) : DecodeUtf16(bytes), tag);
+    SetText(!known ? std::wstring() : IsNarrow(set) ? ToWide(AsText(bytes)) : DecodeUtf16(bytes), tag);
     m_hasText = known && !bytes.empty();
     m_isNarrow = IsNarrow(set);
 }
