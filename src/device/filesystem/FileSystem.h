@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /// All that is going on on one player's drive: the accession, open files, searches, announced writes and the erase.
