@@ -1,6 +1,7 @@
 #include "transfer/local/PCFile.h"
 
 #include "platform/Files.h"
+#include "platform/ScopeExit.h"
 #include "platform/Text.h"
 
 namespace {
@@ -14,6 +15,27 @@ std::optional<WIN32_FIND_DATAW> FindEntry(const std::wstring& path) {
     WIN32_FIND_DATAW entry{};
     const CFindHandle search(FindFirstFileW(path.c_str(), &entry));
     return search ? std::optional(entry) : std::nullopt;
+}
+
+CHandle OpenHandle(const std::wstring& path, DWORD access, DWORD disposition) {
+    CHandle file(
+        CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+    RequireSystem(file);
+    return file;
+}
+
+/// A read-only file can be neither replaced nor written. Answers the attributes that it had, if they were changed.
+std::optional<DWORD> MakeWritable(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    return readOnly && SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL) ? std::optional(attributes)
+                                                                               : std::nullopt;
+}
+
+void RestoreAttributes(const std::wstring& path, std::optional<DWORD> attributes) {
+    if (attributes) {
+        SetFileAttributesW(path.c_str(), *attributes);
+    }
 }
 
 } // namespace
@@ -34,9 +56,7 @@ void CPCFile::Open(DWORD access, DWORD disposition) {
         RequireSystem(EnsureFolder(folder));
     }
     Close();
-    m_file = CHandle(
-        CreateFileW(m_path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
-    RequireSystem(m_file);
+    m_file = OpenHandle(m_path, access, disposition);
 }
 
 DWORD CPCFile::Write(ByteView bytes) {
@@ -106,7 +126,8 @@ void CPCFile::Delete() {
     Require(!IsOpen(), E_KIV_INVALIDSTATE);
     SetFileAttributesW(m_path.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!DeleteFileW(m_path.c_str())) {
-        Fail(GetLastError() == ERROR_FILE_NOT_FOUND ? E_KIV_FILENOTFOUND : E_KIV_FILEACCESS);
+        const DWORD error = GetLastError();
+        Fail(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? E_KIV_FILENOTFOUND : E_KIV_FILEACCESS);
     }
 }
 
@@ -114,31 +135,39 @@ void CPCFile::CopyTo(const std::wstring& destination) {
     Require(!IsOpen(), E_KIV_INVALIDSTATE);
     SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
     RequireSystem(CopyFileW(m_path.c_str(), destination.c_str(), FALSE));
-    const STimes times = ReadTimes();
-    RequireSystem(SUCCEEDED(Guarded([&] { CPCFile(destination).WriteTimes(times); })));
+    WriteTimes(destination, ReadTimes());
 }
 
 void CPCFile::MoveTo(const std::wstring& destination) {
     Require(!IsOpen(), E_KIV_INVALIDSTATE);
     const STimes times = ReadTimes();
-    if (!EqualsIgnoringAsciiCase(m_path, destination)) {
-        SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    const std::wstring source = std::exchange(m_path, destination);
+    CScopeExit keepPath([&] { m_path = source; });
+    Require(HasDriveLetter(), E_KIV_NOTINITIALIZED);
+    const std::optional<DWORD> attributes =
+        EqualsIgnoringAsciiCase(source, m_path) ? std::nullopt : MakeWritable(m_path);
+    if (!MoveFileExW(source.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+        RestoreAttributes(m_path, attributes);
+        Fail(E_KIV_FILEACCESS);
     }
-    RequireSystem(MoveFileExW(m_path.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED));
-    m_path = destination;
-    CPCFile(destination).WriteTimes(times);
+    keepPath.Dismiss();
+    WriteTimes(m_path, times);
 }
 
 CPCFile::STimes CPCFile::ReadTimes() const {
-    CPCFile source(m_path);
-    source.Open(GENERIC_READ, OPEN_EXISTING);
+    Require(HasDriveLetter(), E_KIV_NOTINITIALIZED);
+    const CHandle file = OpenHandle(m_path, GENERIC_READ, OPEN_EXISTING);
     STimes times{};
-    RequireSystem(GetFileTime(source.m_file.Get(), &times.creation, nullptr, &times.lastWrite));
+    RequireSystem(GetFileTime(file.Get(), &times.creation, nullptr, &times.lastWrite));
     return times;
 }
 
-void CPCFile::WriteTimes(STimes times) {
-    Open(GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
-    RequireSystem(SetFileTime(m_file.Get(), &times.creation, nullptr, &times.lastWrite));
-    Flush();
+void CPCFile::WriteTimes(const std::wstring& path, STimes times) {
+    // A copied or moved file has the attributes of its source.
+    const std::optional<DWORD> attributes = MakeWritable(path);
+    const CScopeExit restore([&] { RestoreAttributes(path, attributes); });
+    const CHandle file = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+    RequireSystem(SetFileTime(file.Get(), &times.creation, nullptr, &times.lastWrite));
+    RequireSystem(FlushFileBuffers(file.Get()));
 }

@@ -40,7 +40,7 @@ public:
     void Delete();
     // Both replace the destination, and give it the creation and last-write times of the source.
     void CopyTo(const std::wstring& destination);
-    /// Afterwards the object names the destination.
+    /// Afterwards the object names the destination. A move that is refused leaves both files as they were.
     void MoveTo(const std::wstring& destination);
 
 protected:
@@ -55,7 +55,7 @@ private:
     };
 
     STimes ReadTimes() const;
-    void WriteTimes(STimes times);
+    static void WriteTimes(const std::wstring& path, STimes times);
 
     CHandle m_file;
 };
