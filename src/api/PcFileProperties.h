@@ -4,6 +4,8 @@
 #include "api/Win32.h"
 
 inline constexpr ULONG tpcAlbum_totalTime = 0x100; // seconds
+inline constexpr ULONG tpcAlbum_artist = 0x210;
+inline constexpr ULONG tpcAlbum_artistInitial = 0x21C;
 
 inline constexpr ULONG tpcTrack_length = 0x1100;
 inline constexpr ULONG tpcTrack_formatId = 0x1101;
@@ -14,7 +16,20 @@ inline constexpr ULONG tpcTrack_channels = 0x110C;
 inline constexpr ULONG tpcTrack_samplingRate = 0x1110;
 inline constexpr ULONG tpcTrack_duration = 0x111A;
 inline constexpr ULONG tpcTrack_bitsPerSample = 0x111C;
-inline constexpr ULONG tpcTrack_contentId = 0x1206;    // 40 hexadecimal digits
+inline constexpr ULONG tpcTrack_autoRate = 0x112A;
+inline constexpr ULONG tpcTrack_manualRate = 0x112B;
+inline constexpr ULONG tpcTrack_contentId = 0x1206; // 40 hexadecimal digits
+inline constexpr ULONG tpcTrack_title = 0x1207;
+inline constexpr ULONG tpcTrack_genre = 0x1208;
+inline constexpr ULONG tpcTrack_albumTitle = 0x120C;
+inline constexpr ULONG tpcTrack_artist = 0x1210;
+inline constexpr ULONG tpcTrack_coverArt = 0x1220;
+inline constexpr ULONG tpcTrack_thumbnail = 0x1227;
+inline constexpr ULONG tpcTrack_defaultCoverArt = 0x122A;
+inline constexpr ULONG tpcTrack_year = 0x1236;
+inline constexpr ULONG tpcTrack_sortTitle = 0x1607;
+inline constexpr ULONG tpcTrack_sortAlbumTitle = 0x160C;
+inline constexpr ULONG tpcTrack_sortArtist = 0x1610;
 inline constexpr ULONG tpcTrack_soundProfile = 0x1707; // an array of bytes
 
 // The attributes of a TvrBinaryProp. The last two go through ITvrBinaryProp2.

@@ -1,27 +1,16 @@
 #include "engine/AudioTypes.h"
 
+#include "transfer/Capabilities.h"
+#include "transfer/PcmFormat.h"
+
 #include <algorithm>
 #include <array>
 #include <span>
 
 namespace {
 
-// The bits of a player's capability value.
 constexpr DWORD kEveryPlayer = 0;
-constexpr DWORD kMp3Files = 0x80000;
-constexpr DWORD kPcm = 0x40000;
-constexpr DWORD kMp3InTvb = 0x20000;
-constexpr DWORD kWmaFiles = 0x10000;
-constexpr DWORD kMoreBitRates = 0x8000;
-constexpr DWORD kQubraInTvb = 0x4000;
-constexpr DWORD kWmaInKq3 = 0x2000;
-constexpr DWORD kAacFiles = 0x800;
-constexpr DWORD kAacSbr = 0x400;
-constexpr DWORD kAacInKq3 = 0x20;
-constexpr DWORD kAacSbrInKq3 = 0x10;
-
 constexpr ULONG kAnyBitRate = 0;
-constexpr ULONG kPcmBitRate = 1411200;
 constexpr ULONG kJointStereoBitRate = 66000;
 
 /// One audio type for each bit rate; without any, a single type that leaves all but format and codec open.
@@ -37,8 +26,8 @@ constexpr std::array<ULONG, 9> kQubraXRates{48000, 64000, 96000, 128000, 160000,
 constexpr std::array<ULONG, 9> kLosslessRates{132000};
 constexpr std::array<ULONG, 9> kLosslessPlusRates{64000, 128000, 256000, 352000, 48000, 96000, 160000, 192000, 320000};
 
-constexpr SAudioTypes kMp3 = {e_lFileFormat_MP3, e_lCodec_MPEG1L3, kMp3Files};
-constexpr SAudioTypes kTvbMp3 = {e_lFileFormat_TVB, e_lCodec_MPEG1L3, kMp3InTvb};
+constexpr SAudioTypes kMp3 = {e_lFileFormat_MP3, e_lCodec_MPEG1L3, e_Capability_Mp3};
+constexpr SAudioTypes kTvbMp3 = {e_lFileFormat_TVB, e_lCodec_MPEG1L3, e_Capability_TvbMp3};
 
 constexpr SAudioTypes kPlayerHead[] = {
     {e_lFileFormat_KQ3, e_lCodec_QUBRA3, kEveryPlayer, kQubra3Rates},
@@ -46,8 +35,8 @@ constexpr SAudioTypes kPlayerHead[] = {
     {e_lFileFormat_KQ3, e_lCodec_LosslessQB3, kEveryPlayer, kLosslessRates},
     {e_lFileFormat_KQ3, e_lCodec_LosslessQB3plus, kEveryPlayer, {64000, 256000, 352000, 48000, 192000}},
     kMp3,
-    {e_lFileFormat_KQ3, e_lCodec_QUBRAX, kMoreBitRates, {96000, 128000, 160000, 320000}},
-    {e_lFileFormat_KQ3, e_lCodec_LosslessQB3plus, kMoreBitRates, {128000, 96000, 160000, 320000}},
+    {e_lFileFormat_KQ3, e_lCodec_QUBRAX, e_Capability_MoreBitRates, {96000, 128000, 160000, 320000}},
+    {e_lFileFormat_KQ3, e_lCodec_LosslessQB3plus, e_Capability_MoreBitRates, {128000, 96000, 160000, 320000}},
 };
 
 constexpr SAudioTypes kFamilyHead[] = {
@@ -60,18 +49,22 @@ constexpr SAudioTypes kFamilyHead[] = {
 };
 
 constexpr SAudioTypes kTvbQubra[] = {
-    {e_lFileFormat_TVB, e_lCodec_QUBRA3, kQubraInTvb, kQubra3Rates},
-    {e_lFileFormat_TVB, e_lCodec_QUBRAX, kQubraInTvb, kQubraXRates},
-    {e_lFileFormat_TVB, e_lCodec_LosslessQB3, kQubraInTvb, kLosslessRates},
-    {e_lFileFormat_TVB, e_lCodec_LosslessQB3plus, kQubraInTvb, kLosslessPlusRates},
+    {e_lFileFormat_TVB, e_lCodec_QUBRA3, e_Capability_TvbQubra, kQubra3Rates},
+    {e_lFileFormat_TVB, e_lCodec_QUBRAX, e_Capability_TvbQubra, kQubraXRates},
+    {e_lFileFormat_TVB, e_lCodec_LosslessQB3, e_Capability_TvbQubra, kLosslessRates},
+    {e_lFileFormat_TVB, e_lCodec_LosslessQB3plus, e_Capability_TvbQubra, kLosslessPlusRates},
 };
 
 constexpr SAudioTypes kOtherCodecs[] = {
-    {e_lFileFormat_WindowsMedia, e_lCodec_WMF, kWmaFiles},  {e_lFileFormat_KQ3, e_lCodec_WMF, kWmaInKq3},
-    {e_lFileFormat_MP4, e_lCodec_AACLC, kAacFiles},         {e_lFileFormat_KQ3, e_lCodec_AACLC, kAacInKq3},
-    {e_lFileFormat_MP4, e_lCodec_AACSBR, kAacSbr},          {e_lFileFormat_TVB, e_lCodec_AACSBR, kAacSbr},
-    {e_lFileFormat_KQ3, e_lCodec_AACSBR, kAacSbrInKq3},     {e_lFileFormat_WAV, e_lCodec_PCM, kPcm, {kPcmBitRate}},
-    {e_lFileFormat_TVB, e_lCodec_PCM, kPcm, {kPcmBitRate}},
+    {e_lFileFormat_WindowsMedia, e_lCodec_WMF, e_Capability_Wma},
+    {e_lFileFormat_KQ3, e_lCodec_WMF, e_Capability_TvaWma},
+    {e_lFileFormat_MP4, e_lCodec_AACLC, e_Capability_TvbAacLc},
+    {e_lFileFormat_KQ3, e_lCodec_AACLC, e_Capability_TvaAacLc},
+    {e_lFileFormat_MP4, e_lCodec_AACSBR, e_Capability_TvbAacSbr},
+    {e_lFileFormat_TVB, e_lCodec_AACSBR, e_Capability_TvbAacSbr},
+    {e_lFileFormat_KQ3, e_lCodec_AACSBR, e_Capability_TvaAacSbr},
+    {e_lFileFormat_WAV, e_lCodec_PCM, e_Capability_Pcm, {pcm::kBitRate}},
+    {e_lFileFormat_TVB, e_lCodec_PCM, e_Capability_Pcm, {pcm::kBitRate}},
 };
 
 SKivAudioType_ AudioType(const SAudioTypes& row, ULONG bitRate) {
