@@ -7,5 +7,8 @@
 namespace sim {
 
 ComPtr<IUnknown> CreateBinaryProp();
+ComPtr<IUnknown> CreateMp3Tags();
+ComPtr<IUnknown> CreateMp3Broker();
+ComPtr<IUnknown> CreateWavBroker();
 
 } // namespace sim

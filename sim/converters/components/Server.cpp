@@ -15,6 +15,9 @@ struct SClass {
 
 const SClass kClasses[] = {
     {__uuidof(TvrBinaryProp), sim::CreateBinaryProp},
+    {__uuidof(TvrPcDs), sim::CreateMp3Tags},
+    {__uuidof(TvrMp3ToTv3Broker), sim::CreateMp3Broker},
+    {__uuidof(TvrWavPcmToTvaBroker), sim::CreateWavBroker},
 };
 
 HMODULE g_module = nullptr;
