@@ -59,12 +59,10 @@ void CKivFormatFile::RequireFileHeader() {
 }
 
 bool CKivFormatFile::CacheBlocks() {
-    ULONGLONG begin = MAXDWORD;
-    ULONGLONG end = 0;
+    const ULONGLONG end = BlocksEnd();
+    ULONGLONG begin = end;
     for (const HeaderBytes& entry : m_table) {
-        const ULONGLONG offset = CByteReader(entry).Get(kEntryOffset);
-        begin = std::min(begin, offset);
-        end = std::max(end, offset + CByteReader(entry).Get(kEntrySize));
+        begin = std::min<ULONGLONG>(begin, CByteReader(entry).Get(kEntryOffset));
     }
     m_cacheOffset = begin;
     return begin < end && SUCCEEDED(Guarded([&] { m_cache = ReadAt(begin, end - begin); })) && !m_cache.empty();
@@ -181,9 +179,7 @@ void CKivFormatFile::WriteAt(ULONGLONG offset, ByteView bytes) {
 }
 
 void CKivFormatFile::WriteAnnounced(ULONGLONG offset, ByteView bytes) {
-    if (Size() < offset + bytes.size()) {
-        CutAt(offset + bytes.size());
-    }
+    ExtendTo(offset + bytes.size());
     Check(SetPosition(static_cast<LONGLONG>(offset), e_lFileOrigin_Begin));
     for (CByteReader rest(bytes); rest.Remaining() != 0;) {
         const ByteView piece = rest.ReadBytes(std::min(rest.Remaining(), kMaxWriteSize));
@@ -198,12 +194,18 @@ void CKivFormatFile::CutAt(ULONGLONG size) {
     Check(SetEndOfFile());
 }
 
-void CKivFormatFile::CutBehindBlocks() {
+void CKivFormatFile::ExtendTo(ULONGLONG size) {
+    if (Size() < size) {
+        CutAt(size);
+    }
+}
+
+ULONGLONG CKivFormatFile::BlocksEnd() const {
     ULONGLONG end = TableEnd();
     for (const HeaderBytes& entry : m_table) {
         end = std::max(end, ULONGLONG{CByteReader(entry).Get(kEntryOffset)} + CByteReader(entry).Get(kEntrySize));
     }
-    CutAt(end);
+    return end;
 }
 
 void CKivFormatFile::WriteNewFile(FourCC fileId, WORD version, std::initializer_list<CBaseBlock*> blocks) {
@@ -215,9 +217,21 @@ void CKivFormatFile::WriteNewFile(FourCC fileId, WORD version, std::initializer_
     for (CBaseBlock* block : blocks) {
         block->SetIndex(AddBlock(block->GetBlockId(), block->Area().GetBytes().size()));
     }
-    m_loaded = true;
+
+    // Half a new file would count as damaged for good, whereas an empty one is written again by the next load.
+    CScopeExit undo([this, wasEmpty = Size() == 0] {
+        m_loaded = false;
+        ClearBlockTable();
+        if (wasEmpty) {
+            Guarded([this] { CutAt(0); });
+        }
+    });
+    // A full medium must refuse before the new table points into the old blocks.
+    ExtendTo(BlocksEnd());
     WriteFileHeader();
     for (CBaseBlock* block : blocks) {
         block->WriteBlock();
     }
+    undo.Dismiss();
+    m_loaded = true;
 }

@@ -66,7 +66,7 @@ public:
     void WriteAnnounced(ULONGLONG offset, ByteView bytes);
     void CutAt(ULONGLONG size);
     /// Cuts off what lies behind the last block.
-    void CutBehindBlocks();
+    void CutBehindBlocks() { CutAt(BlocksEnd()); }
 
 protected:
     /// Writes a header, a table and the blocks, which must be whole in memory, from the start of the file.
@@ -74,7 +74,9 @@ protected:
 
 private:
     DWORD TableEnd() const { return kHeaderSize * static_cast<DWORD>(1 + m_table.size()); }
+    ULONGLONG BlocksEnd() const;
     ULONGLONG Size();
+    void ExtendTo(ULONGLONG size);
     Bytes ReadBlockBytes(ULONGLONG offset, ULONGLONG size);
 
     bool m_loaded = false;

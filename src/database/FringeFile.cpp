@@ -82,6 +82,7 @@ CRecordRun CKivFormatFringeTreeFile::LoadTreeInfoBlock(WORD version) {
 }
 
 CRecordRun CKivFormatFringeTreeFile::ReadTreeRecord(CBaseBlock& block, TreeNumber number) {
+    Require(number != 0, E_KIV_BADFORMAT);
     CRecordRun run = block.ReadChildBlocks(number - 1, number <= block.GetChildCount() ? 1 : 0);
     if (const std::optional<CFringeItem> record = run.Find<CFringeItem>(0)) {
         record->SetFrameCount(std::max<WORD>(record->GetFrameCount(), 1));
