@@ -1,0 +1,107 @@
+#include "tests/database/DatabaseFixture.h"
+
+namespace {
+
+using sim::EIo;
+
+constexpr std::wstring_view kPath = L"\\TVRAUDIO\\00GTRLST.DAT";
+constexpr std::size_t kSystemBlock = 48;
+constexpr std::size_t kListBlock = 160;
+constexpr std::size_t kFirstRow = 176;
+
+class TreeListFile : public CDatabaseFixture {
+protected:
+    CRecordRun Load(WORD version = kVersionGrouping) {
+        return CKivFormatTreeListFile(m_player.Id()).LoadTreeListBlock(version);
+    }
+};
+
+TEST_F(TreeListFile, IsCreatedForTheModeWhenMissingOrCutShort) {
+    EXPECT_EQ(Load().Count(), 1U);
+    EXPECT_EQ(m_player.Read(kPath), NewTreeList());
+
+    for (const auto& [version, stored, flag] :
+         {std::tuple{kVersionNormal, "0100", "8000"}, {kVersionCheckInCheckOut, "0101", "D000"}}) {
+        m_player.Write(kPath, CutTo(NewTreeList(), 47));
+        Load(version);
+        EXPECT_EQ(m_player.Read(kPath), Patched(Patched(NewTreeList(), 4, stored), kSystemBlock + 8, flag));
+    }
+}
+
+TEST_F(TreeListFile, ReadsItsRowsWhereverTheBasicTreeStands) {
+    m_player.Write(kPath, Patched(NewTreeList(), kListBlock + 4,
+                                  "0002 0050 0000 0002 01 00 0000 "
+                                  "002D 0003 00*12 0002 0000 'TPE1TALB' 00*20 'TRCK' 'TSOPTYER' 00*20  0001 0001"));
+    CRecordRun rows = Load();
+    ASSERT_EQ(rows.Count(), 2U);
+    const auto row = rows.At<CTreeItem>(0);
+    EXPECT_EQ(row.GetNumber(), 0x2D);
+    EXPECT_EQ(row.GetTreeType(), e_TreeType_BrowseFlow);
+    EXPECT_EQ(row.GetTreeDepth(), 2);
+    EXPECT_EQ(row.GetLayout(), (STreeLayout{{"TPE1"_4cc, "TALB"_4cc}, "TRCK"_4cc, {"TSOP"_4cc, "TYER"_4cc}}));
+}
+
+TEST_F(TreeListFile, IsCheckedAndNeverRepaired) {
+    const struct {
+        std::size_t offset;
+        const char* bytes;
+        HRESULT expected;
+    } cases[] = {
+        {0, "'TREE'", E_KIV_BADFORMAT},
+        {4, "00FF", E_FAIL},
+        {4, "02FF", S_OK},
+        {4, "0300", E_FAIL},
+        {8, "00", E_KIV_BADFORMAT},
+        {16, "'ELSE'", E_KIV_BADFORMAT},
+        {36, "00001000", E_KIV_BADFORMAT}, // the list lies outside the file
+        {40, "0000005F", E_KIV_BADFORMAT}, // its first row is not whole
+        {kSystemBlock, "'GTLB'", E_KIV_BADFORMAT},
+        {kSystemBlock + 4, "0002", E_KIV_BADFORMAT},
+        {kSystemBlock + 6, "0051", E_KIV_BADFORMAT},
+        {kSystemBlock + 8, "7000", E_KIV_BADFORMAT},
+        {kSystemBlock + 8, "8000", S_OK},
+        {kListBlock + 4, "0000", E_KIV_BADFORMAT},
+        {kListBlock + 6, "0040", E_KIV_BADFORMAT},
+        {kListBlock + 10, "0000", E_KIV_BADFORMAT},
+        {kFirstRow, "0001 0002", E_KIV_BADFORMAT},
+        {kFirstRow, "0002 0003 00*76 0001 0001", E_KIV_BADFORMAT}, // in a row that is not in use
+    };
+    for (const auto& [offset, bytes, expected] : cases) {
+        SCOPED_TRACE(testing::Message() << bytes << " at " << offset);
+        const Bytes file = Patched(NewTreeList(), offset, bytes);
+        m_player.Write(kPath, file);
+        EXPECT_FAILS(Load(), expected);
+        EXPECT_EQ(m_player.Read(kPath), file);
+    }
+}
+
+TEST_F(TreeListFile, IsLeftAloneAfterAReadError) {
+    const Bytes file = Patched(NewTreeList(), kFirstRow + 16, "0003");
+    m_player.Write(kPath, file);
+    for (const auto& [kind, shorten] : {std::pair{EIo::Read, false},
+                                        {EIo::Read, true},
+                                        {EIo::Seek, false},
+                                        {EIo::Query, false},
+                                        {EIo::OpenForWriting, false}}) {
+        Sweep(
+            kind, shorten, [&] { Load(); }, [&](HRESULT result) { EXPECT_TRUE(FAILED(result)); });
+        EXPECT_EQ(m_player.Read(kPath), file);
+    }
+}
+
+TEST_F(TreeListFile, IsCreatedByTheNextLoadWhenCreatingItFailed) {
+    const auto create = [&] {
+        m_player.Write(kPath, {});
+        Load();
+    };
+    for (const auto& [kind, shorten] :
+         {std::pair{EIo::Write, false}, {EIo::Write, true}, {EIo::Flush, false}, {EIo::Resize, false}}) {
+        Sweep(kind, shorten, create, [&](HRESULT result) {
+            EXPECT_TRUE(FAILED(result));
+            EXPECT_FAILS(Load(), S_OK);
+            EXPECT_EQ(m_player.Read(kPath), NewTreeList());
+        });
+    }
+}
+
+} // namespace
