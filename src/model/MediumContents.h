@@ -31,7 +31,5 @@ private:
 
 /// Contents that refuse, with E_KIV_INVALIDVALUE, item values that a player cannot hold.
 class CQadMediumContents : public CKivApiBaseMediumContents {
-public:
-    [[nodiscard]] HRESULT SetItemProperty(ItemId item, EKivItemProperty id, ValueView values);
-    void SetItemValue(ItemId item, EKivItemProperty id, CKivBaseType value);
+    bool AreAcceptable(EKivItemProperty id, ValueView values) const override;
 };

@@ -2,6 +2,8 @@
 
 #include "model/MediumContents.h"
 
+#include <functional>
+
 /// Turns the interface's VARIANTs into typed values and back. Whatever fails here throws its HRESULT.
 class CKivPropertyHelper {
 public:
@@ -66,22 +68,30 @@ public:
 
     // The same where it is ordinary to have none.
     bool Has(ItemId item, EKivItemProperty id) const { return !m_contents.FindItemProperty(item, id).empty(); }
-    bool IsSet(ItemId item, EKivItemProperty flag) const {
-        return Has(item, flag) && GetOneItemPropertyBool(item, flag);
-    }
+    bool IsSet(ItemId item, EKivItemProperty flag) const { return FirstOr(item, flag, &CKivBaseType::GetBool, false); }
     ULONG UlongOr(ItemId item, EKivItemProperty id, ULONG otherwise) const {
-        return Has(item, id) ? GetOneItemProperty(item, id) : otherwise;
+        return FirstOr(item, id, &CKivBaseType::GetUlong, otherwise);
     }
     LONGLONG HyperOr(ItemId item, EKivItemProperty id, LONGLONG otherwise) const {
-        return Has(item, id) ? GetOneItemPropertyHyper(item, id) : otherwise;
+        return FirstOr(item, id, &CKivBaseType::GetHyper, otherwise);
     }
     std::wstring TextOrEmpty(ItemId item, EKivItemProperty id) const {
-        return Has(item, id) ? GetOneItemPropertyText(item, id) : L"";
+        return FirstOr(item, id, &CKivBaseType::GetText, std::wstring());
+    }
+    /// Of a text property only, and lent until the item is next changed: for sorting, where a copy would cost most.
+    std::wstring_view TextViewOrEmpty(ItemId item, EKivItemProperty id) const {
+        const auto view = [](const CKivBaseType& value) { return value.AsText().GetTextString(); };
+        return FirstOr(item, id, view, std::wstring_view());
     }
 
 private:
     const CKivBaseType& First(ItemId item, EKivItemProperty id) const {
         return m_contents.GetItemProperty(item, id).front();
+    }
+    template <class Getter, class Value>
+    Value FirstOr(ItemId item, EKivItemProperty id, Getter getter, Value otherwise) const {
+        const ValueView values = m_contents.FindItemProperty(item, id);
+        return values.empty() ? otherwise : std::invoke(getter, values.front());
     }
     CKivTextFringeType TextOfField(ByteView field) const;
 };

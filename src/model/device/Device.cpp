@@ -65,6 +65,7 @@ HRESULT CTolvoDevice::GetDeviceUserName(BSTR* name, EKivCharacterSet* set) {
     return Guarded([&] {
         Require(name && set, E_INVALIDARG);
         const CKivAutoLock lock(m_lock);
+        *name = nullptr;
         const HRESULT result =
             m_userName ? S_OK : AskWhenReady(&IKivDeviceControl::GetDeviceUserName, m_userName.Put(), &m_userNameSet);
         if (SUCCEEDED(result)) {

@@ -16,37 +16,52 @@ HRESULT OverallResult(const ItemResults& results) {
                                                                                                               : S_FALSE;
 }
 
+CKivItemTreeManager::SItemTreeRecord CKivItemTreeManager::NewTreeRecord(const SItemTreeDescriptor& descriptor) {
+    SItemTreeRecord record{.maxDepth = descriptor.maxDepth};
+    std::vector<LONG> markDepths(std::max<LONG>(descriptor.maxDepth, 0));
+    std::iota(markDepths.begin(), markDepths.end(), 1);
+    record.rules[e_lItem_Root] = {e_lItemCaps_Create | e_lItemCaps_Delete, {0}};
+    record.rules[e_lItem_Mark] = {e_lItemCaps_Move | e_lItemCaps_Delete, markDepths};
+    for (const SItemTreeEntry& entry : descriptor.entries) {
+        Require(record.rules.try_emplace(entry.itemType, entry.caps, entry.depths).second, E_FAIL);
+        record.itemTypes.push_back(entry.itemType);
+    }
+    record.root = NewItemId();
+    return record;
+}
+
 HRESULT CKivItemTreeManager::Initialize(std::span<const SItemTreeDescriptor> descriptors) {
     return Guarded([&] {
         Require(!m_initialized, E_KIV_ALREADYINITIALIZED);
-        CKivItemTreeManager opened;
+        std::map<EKivItemTree, SItemTreeRecord> trees;
+        CIdTable<CKivItem> items;
         for (const SItemTreeDescriptor& descriptor : descriptors) {
-            SItemTreeRecord record{.maxDepth = descriptor.maxDepth};
-            std::vector<LONG> markDepths(std::max<LONG>(descriptor.maxDepth, 0));
-            std::iota(markDepths.begin(), markDepths.end(), 1);
-            record.rules[e_lItem_Root] = {e_lItemCaps_Create | e_lItemCaps_Delete, {0}};
-            record.rules[e_lItem_Mark] = {e_lItemCaps_Move | e_lItemCaps_Delete, markDepths};
-            for (const SItemTreeEntry& entry : descriptor.entries) {
-                Require(record.rules.try_emplace(entry.itemType, entry.caps, entry.depths).second, E_FAIL);
-                record.itemTypes.push_back(entry.itemType);
-            }
-            const ItemId root = record.root = NewItemId();
-            Require(opened.m_trees.emplace(descriptor.treeType, record).second, E_FAIL);
-            opened.m_items.Add(root, {.id = root,
-                                      .tree = descriptor.treeType,
-                                      .original = root,
-                                      .maxChildCount = descriptor.rootMaxChildCount});
+            const auto [tree, isNew] = trees.emplace(descriptor.treeType, NewTreeRecord(descriptor));
+            Require(isNew, E_FAIL);
+            const ItemId root = tree->second.root;
+            items.Add(root, {.id = root,
+                             .tree = descriptor.treeType,
+                             .original = root,
+                             .maxChildCount = descriptor.rootMaxChildCount});
         }
-        opened.m_initialized = true;
-        *this = std::move(opened);
+        m_trees = std::move(trees);
+        m_items = std::move(items);
+        m_initialized = true;
     });
 }
 
 HRESULT CKivItemTreeManager::SetItemProperty(ItemId item, EKivItemProperty id, ValueView values) {
-    return Guarded([&] { Entity(item).properties.Set(id, values); });
+    return Guarded([&] {
+        if (!AreAcceptable(id, values)) {
+            return E_KIV_INVALIDVALUE;
+        }
+        Entity(item).properties.Set(id, values);
+        return S_OK;
+    });
 }
 
 void CKivItemTreeManager::SetItemValue(ItemId item, EKivItemProperty id, CKivBaseType value) {
+    Require(AreAcceptable(id, {&value, 1}), E_KIV_INVALIDVALUE);
     Entity(item).properties.Set(id, std::move(value));
 }
 
@@ -74,34 +89,21 @@ ItemId CKivItemTreeManager::CreateDataBaseReferenceItem(ItemId source, EKivItem 
 ItemResults CKivItemTreeManager::MoveItem(ItemId destination, EKivPutPosition position,
                                           std::span<const ItemId> sources) {
     Require(m_initialized, E_KIV_NOTINITIALIZED);
-    ItemResults results(sources.size());
-    if (!sources.empty()) {
-        // A mark holds the place, so that the items arrive in the order given.
-        const CKivItem& mark = Item(NewItem(e_lItem_Mark, Destination(destination, position), position, 0));
-        const CScopeExit removeMark([&] { DeleteItemTree(mark.id); });
-        std::ranges::transform(sources, results.begin(),
-                               [&](ItemId source) { return Guarded([&] { MoveOneItem(mark, destination, source); }); });
+    if (sources.empty()) {
+        return {};
     }
-    return results;
-}
+    const std::vector<ItemId> moved(sources.begin(), sources.end()); // `sources` may be a list of children
+    ItemResults results(moved.size());
 
-ItemResults CKivItemTreeManager::DeleteItem(std::span<const ItemId> items) {
-    Require(m_initialized, E_KIV_NOTINITIALIZED);
-    // A copy, because `items` may be a list of children.
-    const std::vector<ItemId> doomed(items.begin(), items.end());
-    ItemResults results(doomed.size());
-    std::ranges::transform(doomed, results.begin(),
-                           [&](ItemId item) { return Guarded([&] { DeleteItemTree(item); }); });
-    return results;
-}
-
-HRESULT CKivItemTreeManager::DeleteChildItems(ItemId parent) {
-    return Guarded([&] {
-        // From the back, so that no child has to move up.
-        for (const CKivItem& item = Item(parent); !item.children.empty();) {
-            DeleteItemTree(item.children.back());
-        }
+    // A mark holds the place, so that the items arrive in the order given.
+    const CKivItem& mark = Item(NewItem(e_lItem_Mark, Destination(destination, position), position, 0));
+    const CScopeExit removeMark([&] {
+        Unlink(mark);
+        m_items.Erase(mark.id);
     });
+    std::ranges::transform(moved, results.begin(),
+                           [&](ItemId source) { return Guarded([&] { MoveOneItem(mark, destination, source); }); });
+    return results;
 }
 
 void CKivItemTreeManager::RequireCaps(EKivItemTree tree, EKivItem type, EItemCaps caps) const {
@@ -185,34 +187,9 @@ void CKivItemTreeManager::MoveOneItem(const CKivItem& mark, ItemId destination, 
     CountInAncestors(item, +1);
 }
 
-void CKivItemTreeManager::DeleteItemTree(ItemId id) {
-    const CKivItem& item = Item(id);
-    RequireCaps(item.tree, item.type, e_lItemCaps_Delete);
-    Unlink(item);
-    DestroyItem(id);
-}
-
-/// Removes an item that is no longer linked, all below it, and the references to them.
-void CKivItemTreeManager::DestroyItem(ItemId id) {
-    CKivItem& item = Item(id);
-    for (const ItemId child : item.children) {
-        DestroyItem(child);
-    }
-    for (const ItemId reference : item.entity.referenceIds) {
-        Unlink(Item(reference));
-        m_items.Erase(reference);
-    }
-    if (item.original != id) {
-        std::erase(Entity(id).referenceIds, id);
-    }
-    m_items.Erase(id);
-}
-
 void CKivItemTreeManager::Unlink(const CKivItem& item) {
-    if (item.parent != 0) {
-        Item(item.parent).RemoveChildItem(item.id);
-        CountInAncestors(item, -1);
-    }
+    Item(item.parent).RemoveChildItem(item.id);
+    CountInAncestors(item, -1);
 }
 
 void CKivItemTreeManager::CountInAncestors(const CKivItem& item, LONG sign) {

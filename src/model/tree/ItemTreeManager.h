@@ -46,6 +46,13 @@ HRESULT OverallResult(const ItemResults& results);
 /// before the trees are open. A view is good until the trees are next changed.
 class CKivItemTreeManager {
 public:
+    CKivItemTreeManager() = default;
+    CKivItemTreeManager(const CKivItemTreeManager&) = default;
+    CKivItemTreeManager(CKivItemTreeManager&&) = default;
+    CKivItemTreeManager& operator=(const CKivItemTreeManager&) = default;
+    CKivItemTreeManager& operator=(CKivItemTreeManager&&) = default;
+    virtual ~CKivItemTreeManager() = default;
+
     /// Opens one tree for each descriptor. A failure opens none.
     [[nodiscard]] HRESULT Initialize(std::span<const SItemTreeDescriptor> descriptors);
     bool IsInitialized() const { return m_initialized; }
@@ -96,11 +103,13 @@ public:
     ItemId CreateReferenceItem(ItemId source, EKivItem type, ItemId destination, EKivPutPosition position);
     ItemId CreateDataBaseReferenceItem(ItemId source, EKivItem type, ItemId destination, EKivPutPosition position);
     [[nodiscard]] ItemResults MoveItem(ItemId destination, EKivPutPosition position, std::span<const ItemId> sources);
-    /// Deleting an original deletes its references too.
+    /// Deleting an original deletes its references too. What went before a failure stays deleted.
     [[nodiscard]] ItemResults DeleteItem(std::span<const ItemId> items);
     [[nodiscard]] HRESULT DeleteChildItems(ItemId parent);
 
 private:
+    class CDeletion;
+
     struct SKindRules {
         LONG caps;
         std::vector<LONG> depths;
@@ -113,6 +122,10 @@ private:
         std::map<EKivItem, SKindRules> rules;
     };
 
+    /// Asked before any value is stored.
+    virtual bool AreAcceptable(EKivItemProperty, ValueView) const { return true; }
+
+    static SItemTreeRecord NewTreeRecord(const SItemTreeDescriptor& descriptor);
     const SItemTreeRecord& FindTreeRecord(EKivItemTree tree) const;
     const SKindRules& RulesOf(EKivItemTree tree, EKivItem type) const;
     void RequireCaps(EKivItemTree tree, EKivItem type, EItemCaps caps) const;
@@ -129,8 +142,6 @@ private:
     ItemId NewReferenceItem(EKivItemTree tree, EItemCaps caps, ItemId source, EKivItem type, ItemId destination,
                             EKivPutPosition position);
     void MoveOneItem(const CKivItem& mark, ItemId destination, ItemId source);
-    void DeleteItemTree(ItemId id);
-    void DestroyItem(ItemId id);
     void Unlink(const CKivItem& item);
     void CountInAncestors(const CKivItem& item, LONG sign);
 

@@ -2,6 +2,9 @@
 
 #include "platform/Variant.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 constexpr int kBaseYear = 1900;
@@ -16,7 +19,7 @@ SDateParts CKivDateType::GetParts() const {
 }
 
 void CKivDateType::SetParts(SDateParts parts) {
-    parts.year += kBaseYear;
+    parts.year = std::min(parts.year, INT_MAX - kBaseYear) + kBaseYear;
     m_date = JoinDate(parts).value_or(m_date);
 }
 

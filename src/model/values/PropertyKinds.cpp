@@ -1,17 +1,12 @@
 #include "model/values/PropertyKinds.h"
 
+#include "model/values/Range.h"
+
 namespace {
 
 using enum EValueKind;
 
-struct SIdRange {
-    LONG first;
-    LONG last;
-
-    bool Holds(LONG id) const { return first <= id && id <= last; }
-};
-
-constexpr SIdRange kItemPropertyRanges[] = {
+constexpr SRange<LONG> kItemPropertyRanges[] = {
     {e_lTextFringe_Normal_Start + 1, e_lTextFringe_Normal_End - 1},
     {e_lTextFringe_Sort_Start + 1, e_lTextFringe_Sort_End - 1},
     {e_lTextFringe_Url_Start + 1, e_lTextFringe_Url_End - 1},
@@ -23,7 +18,7 @@ constexpr SIdRange kItemPropertyRanges[] = {
 };
 
 struct SKindRow {
-    SIdRange ids;
+    SRange<LONG> ids;
     EValueKind kind;
 };
 
@@ -85,7 +80,7 @@ std::optional<EValueKind> KindOf(LONG id) {
 } // namespace
 
 bool IsValidItemPropertyId(LONG id) {
-    return std::ranges::any_of(kItemPropertyRanges, [&](const SIdRange& range) { return range.Holds(id); });
+    return std::ranges::any_of(kItemPropertyRanges, [&](const SRange<LONG>& range) { return range.Holds(id); });
 }
 
 bool IsValidMediumPropertyId(LONG id) {

@@ -5,6 +5,13 @@
 
 namespace {
 
+/// Addresses of this process must not reach the player, whether the VARIANT or the array itself owns up to them.
+bool HoldsPointers(VARTYPE element, const SAFEARRAY& array) {
+    constexpr VARTYPE kPointerTypes[] = {VT_BSTR, VT_UNKNOWN, VT_DISPATCH, VT_VARIANT, VT_RECORD};
+    constexpr USHORT kPointerFeatures = FADF_BSTR | FADF_UNKNOWN | FADF_DISPATCH | FADF_VARIANT | FADF_RECORD;
+    return std::ranges::count(kPointerTypes, element) != 0 || (array.fFeatures & kPointerFeatures) != 0;
+}
+
 /// An array of plain numbers, byte for byte, or a narrow text with its terminator.
 Bytes BytesOf(const VARIANT& value) {
     if (value.vt == VT_BSTR && value.bstrVal) {
@@ -13,12 +20,16 @@ Bytes BytesOf(const VARIANT& value) {
     }
     Require(value.vt & VT_ARRAY, E_KIV_INVALIDVALUE);
     SAFEARRAY* array = (value.vt & VT_BYREF) == 0 ? value.parray : value.pparray ? *value.pparray : nullptr;
-    // Addresses of this process must not reach the player.
-    constexpr USHORT kHoldsPointers = FADF_BSTR | FADF_UNKNOWN | FADF_DISPATCH | FADF_VARIANT | FADF_RECORD;
-    Require(array && array->cDims != 0 && (array->fFeatures & kHoldsPointers) == 0, E_KIV_INVALIDVALUE);
+    Require(array && array->cDims != 0 && !HoldsPointers(value.vt & VT_TYPEMASK, *array), E_KIV_INVALIDVALUE);
     const ULONG elements = array->rgsabound[array->cDims - 1].cElements; // the first dimension is stored last
     const auto* data = static_cast<const BYTE*>(array->pvData);
     return data ? Bytes(data, data + std::size_t{elements} * array->cbElements) : Bytes();
+}
+
+CVariant VariantOf(ByteView bytes) {
+    CVariant array;
+    Require(SUCCEEDED(Guarded([&] { array = CVariant::FromBytes(bytes); })), E_UNEXPECTED);
+    return array;
 }
 
 } // namespace
@@ -62,7 +73,7 @@ CVariant CKivBaseType::GetVariant() const {
     case EValueKind::Bool:
         return CVariant::FromBool(GetBool());
     case EValueKind::Byte:
-        return CVariant::FromBytes(GetBytes());
+        return VariantOf(GetBytes());
     case EValueKind::Date:
         return CVariant::FromDate(GetDate());
     case EValueKind::Hyper:

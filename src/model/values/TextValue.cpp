@@ -9,6 +9,10 @@ bool IsNarrow(EKivCharacterSet set) {
     return set == e_lCharSet_ISO_8859_1 || set == e_lCharSet_SJIS;
 }
 
+bool IsKnown(EKivCharacterSet set) {
+    return IsNarrow(set) || set == e_lCharSet_UTF_16_BE;
+}
+
 } // namespace
 
 CKivTextFringeType::CKivTextFringeType(const CKivTextFringeType& other)
@@ -33,14 +37,15 @@ void CKivTextFringeType::SetText(std::wstring_view text, LONG tag) {
 }
 
 void CKivTextFringeType::SetData(EKivCharacterSet set, ByteView bytes, LONG tag) {
-    const bool known = IsNarrow(set) || set == e_lCharSet_UTF_16_BE;
-    SetText(!known ? std::wstring() : IsNarrow(set) ? ToWide(AsText(bytes)) : DecodeUtf16(bytes), tag);
-    m_hasText = known && !bytes.empty();
+    const bool hasText = IsKnown(set) && !bytes.empty();
+    const ByteView text = hasText ? bytes : ByteView();
+    SetText(IsNarrow(set) ? ToWide(AsText(text)) : DecodeUtf16(text), tag);
+    m_hasText = hasText;
     m_isNarrow = IsNarrow(set);
 }
 
 void CKivTextFringeType::SetFromVariant(const VARIANT& value, EKivCharacterSet set) {
-    Require(value.vt == VT_BSTR && (IsNarrow(set) || set == e_lCharSet_UTF_16_BE), E_KIV_INVALIDVALUE);
+    Require(value.vt == VT_BSTR && IsKnown(set), E_KIV_INVALIDVALUE);
     const std::wstring_view text = BstrView(value.bstrVal);
     SetText(IsNarrow(set) ? ToWide(ToNarrow(text)) : std::wstring(text));
     m_isNarrow = IsNarrow(set);
