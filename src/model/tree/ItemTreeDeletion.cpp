@@ -29,8 +29,6 @@ private:
     struct SLink {
         ItemId parent;
         ItemId child;
-
-        auto operator<=>(const SLink&) const = default;
     };
 
     /// An item that has no children left, with the references to it.
@@ -49,18 +47,16 @@ private:
 
     void CloseUpLists() {
         std::erase_if(m_brokenLinks, [&](const SLink& link) { return !m_trees.HasItem(link.parent); });
-        std::ranges::sort(m_brokenLinks);
-        for (std::span<const SLink> rest = m_brokenLinks; !rest.empty();) {
-            CKivItem& parent = m_trees.Item(rest.front().parent);
-            const auto links = std::ranges::equal_range(rest, parent.id, {}, &SLink::parent);
-            if (links.size() == 1) {
-                parent.RemoveChildItem(links.front().child);
+        std::ranges::sort(m_brokenLinks, {}, &SLink::parent);
+        for (auto link = m_brokenLinks.begin(); link != m_brokenLinks.end();) {
+            CKivItem& parent = m_trees.Item(link->parent);
+            const auto next = std::ranges::upper_bound(m_brokenLinks, parent.id, {}, &SLink::parent);
+            if (next - link == 1) {
+                parent.RemoveChildItem(link->child); // far cheaper than looking up every child
             } else {
-                std::erase_if(parent.children, [&](ItemId child) {
-                    return std::ranges::binary_search(links, child, {}, &SLink::child);
-                });
+                std::erase_if(parent.children, [&](ItemId child) { return !m_trees.HasItem(child); });
             }
-            rest = rest.subspan(links.size());
+            link = next;
         }
     }
 
