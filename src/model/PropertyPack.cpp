@@ -3,7 +3,9 @@
 HRESULT CKivTvrPropertyPack::GetPropertyIds(ULONG* count, LONG** ids) {
     return Guarded([&] {
         Require(count && ids, E_POINTER);
-        CTaskArray<LONG>::CopyOf(std::views::keys(m_properties)).ReleaseTo(count, ids);
+        CTaskArray<LONG> keys(m_properties.size());
+        std::ranges::transform(m_properties, keys.begin(), [](const auto& property) { return property.first; });
+        keys.ReleaseTo(count, ids);
     });
 }
 

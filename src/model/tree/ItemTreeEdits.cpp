@@ -23,7 +23,7 @@ CKivItemTreeManager::SItemTreeRecord CKivItemTreeManager::NewTreeRecord(const SI
     record.rules[e_lItem_Root] = {e_lItemCaps_Create | e_lItemCaps_Delete, {0}};
     record.rules[e_lItem_Mark] = {e_lItemCaps_Move | e_lItemCaps_Delete, markDepths};
     for (const SItemTreeEntry& entry : descriptor.entries) {
-        Require(record.rules.try_emplace(entry.itemType, entry.caps, entry.depths).second, E_FAIL);
+        Require(record.rules.try_emplace(entry.itemType, SKindRules{entry.caps, entry.depths}).second, E_FAIL);
         record.itemTypes.push_back(entry.itemType);
     }
     record.root = NewItemId();
