@@ -2,6 +2,8 @@
 
 #include "platform/Failure.h"
 
+#include <cstddef>
+
 namespace sim {
 namespace {
 

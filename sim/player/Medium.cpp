@@ -3,6 +3,9 @@
 #include "platform/Files.h"
 #include "platform/Format.h"
 
+#include <array>
+#include <functional>
+
 namespace sim {
 namespace {
 

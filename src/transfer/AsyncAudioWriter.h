@@ -6,6 +6,8 @@
 #include "tva/facade/QadTvaFile.h"
 #include "tva/io/VAMemory.h"
 
+#include <array>
+#include <atomic>
 #include <queue>
 
 /// Where the audio of a writer's blocks lies.

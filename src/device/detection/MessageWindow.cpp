@@ -3,6 +3,8 @@
 #include "foundation/Event.h"
 #include "platform/Format.h"
 
+#include <memory>
+
 namespace {
 
 constexpr WPARAM kSuspend = 4;

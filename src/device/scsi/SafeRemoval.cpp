@@ -7,6 +7,9 @@
 #include <cfgmgr32.h>
 #include <setupapi.h>
 
+#include <array>
+#include <optional>
+
 namespace {
 
 CRegistryKey OpenKey(const std::string& path) {
