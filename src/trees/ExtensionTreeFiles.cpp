@@ -1,0 +1,115 @@
+// A tree's two files: writing them, and building the tree from them.
+#include "foundation/Trace.h"
+#include "trees/ExtensionTreeHelper.h"
+#include "trees/model/GroupRecord.h"
+
+CRecordRun PrepareGroupFringeFile(const STreeContext& context, TreeNumber number, WORD frames,
+                                  std::span<const SGroupRecord> groups) {
+    CKivFormatFringeGrpFile file(context.deviceId, number);
+    if (!file.ReadFileHeader()) {
+        file.CreateNewFile(context.engine.GetFileVersion(), frames);
+    }
+    CBaseBlock block = file.ReadBlock();
+    Require(block.IsConsistent(CFringeItem::kSize), E_KIV_BADFORMAT);
+    return block.ReadChildBlocks(0, groups.empty() ? 0 : std::ranges::max(groups, {}, &SGroupRecord::number).number);
+}
+
+void CExtensionTreeHelper::MakeTreeFile() {
+    STreeRecords records = MakeTreeBlocks(m_context, m_root);
+    records.freeGroupNumbers.assign(GetFreeGroupNumbers().begin(), GetFreeGroupNumbers().end());
+    CKivFormatTreeFile(m_context.deviceId, GetTreeNumber()).Write(m_context.engine.GetFileVersion(), records);
+}
+
+void CExtensionTreeHelper::MakeGroupFringeFile() {
+    const WORD frames = GetGroupFringeFrameCount();
+    CKivFormatFringeGrpFile file(m_context.deviceId, GetTreeNumber());
+    if (!file.ReadFileHeader() ||
+        (CanRenewGroupFringeFile() && file.ReadBlock().GetChildSize() < CFringeItem::SizeWith(frames))) {
+        for (const ItemId group : m_contents.GetDescendantItems(m_root, e_lItem_Container)) {
+            MarkChanged(group);
+        }
+        file.CreateNewFile(m_context.engine.GetFileVersion(), frames);
+        file.CutBehindBlocks();
+    }
+
+    std::map<WORD, ItemId> groups;
+    for (const ItemId group : m_changedGroups) {
+        if (!m_contents.HasItem(group) || m_contents.GetItemType(group) != e_lItem_Container) {
+            continue;
+        }
+        if (m_properties.UlongOr(group, e_lItemRight_GroupDescriptorNumber, 0) == 0) {
+            AssignGroupNumber(group);
+        }
+        groups.emplace(m_properties.GetOneItemProperty(group, e_lItemRight_GroupDescriptorNumber), group);
+    }
+    file.WriteRecords(frames, groups, [&](CRecordRun& run, std::size_t n, ItemId group) {
+        const auto record = run.At<CFringeGroupItem>(n);
+        WriteGroupHead(m_properties, record, group, std::max(run.At<CFringeItem>(0).GetFrameCount(), frames));
+        MakeGroupFringeItem(record, group);
+    });
+}
+
+void CExtensionTreeHelper::MakeGroupFringeItem(CFringeGroupItem record, ItemId group) const {
+    WriteFrames(m_contents, record, group, std::span(kFullGroupFrames).first(GetGroupFringeFrameCount()));
+}
+
+bool CExtensionTreeHelper::CacheToMediumContents(const TrackMap& tracks) {
+    const auto orMismatch = [](auto&& step) { Require(SUCCEEDED(Guarded(step)), E_KIV_TREEMISMATCH); };
+    ForgetGroups();
+    std::optional<STreeRecords> records;
+    orMismatch([&] { records = InitIndexClasses(m_context, GetTreeNumber()); });
+
+    const bool created = !records;
+    if (created) {
+        UpdateTreeCounts();
+        MakeTreeFile();
+        MakeGroupFringeFile();
+        records = MakeTreeBlocks(m_context, m_root);
+        ClearChangedItems();
+        ClearTree();
+    }
+    orMismatch([&] { CacheRecords(*records, tracks); });
+    return created;
+}
+
+void CExtensionTreeHelper::CacheRecords(const STreeRecords& records, const TrackMap& tracks) {
+    CRecordRun information =
+        PrepareGroupFringeFile(m_context, GetTreeNumber(), GetGroupFringeFrameCount(), records.groups);
+    std::multiset<WORD> used;
+    WalkTreeRecords(records, m_root, [&](ItemId parent, WORD number, std::optional<std::span<const WORD>> numbers) {
+        const ItemId group = MakeGroupToMediumContents(parent, number, information);
+        used.insert(number);
+        if (numbers) {
+            MakeTrackToMediumContents(group, *numbers, tracks);
+        }
+        return group;
+    });
+    m_groupNumbers.Refill(used);
+}
+
+ItemId CExtensionTreeHelper::MakeGroupToMediumContents(ItemId parent, WORD number, CRecordRun& information) {
+    Require(number != 0, E_FAIL);
+    const auto record = information.At<CFringeGroupItem>(number - 1);
+    const ItemId group = m_contents.CreateItem(e_lItem_Container, parent, e_lPosition_Inside, GetMaxChildTracks());
+    m_properties.SetItemUlong(group, e_lItemRight_GroupDescriptorNumber, number);
+    m_properties.SetItemLong(group, e_lItemInfo_SecondTreeType, m_kind);
+    m_properties.SetItemLong(group, e_lItemInfo_SecondItemType, e_SecondItem_Container);
+    ReadFrames(m_properties, record, group, std::array{kTitleFrame, kSortKeyFrame});
+    ReadGroupHead(m_contents, record, group);
+    SetOthersGroup(group);
+    return group;
+}
+
+void CExtensionTreeHelper::MakeTrackToMediumContents(ItemId group, std::span<const WORD> numbers,
+                                                     const TrackMap& tracks) {
+    for (const WORD number : numbers) {
+        if (const auto track = tracks.find(number); track != tracks.end()) {
+            CreateReferenceItem(track->second, {group, e_lPosition_Inside}); // the play times come from the files
+        } else {
+            const CFunctionLog scope(Untraced("CExtensionTreeHelper::MakeTrackToMediumContents"));
+            AppendLogText(
+                "#ERROR# 拡張グループツリーに存在して基本グループツリーに存在しない。TreeItem=0x%08x : xCFNo=0x%04x",
+                m_root, number);
+        }
+    }
+}

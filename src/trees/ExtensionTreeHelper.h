@@ -1,0 +1,172 @@
+#pragma once
+
+#include "database/FringeFile.h"
+#include "trees/model/GroupNumbers.h"
+#include "trees/model/GroupPictures.h"
+#include "trees/model/TreeRecords.h"
+
+/// How a container shows to the host, as its `e_lItemInfo_SecondItemType`.
+enum ESecondItemType : LONG { e_SecondItem_Root = 0, e_SecondItem_Default = 1, e_SecondItem_Container = 4 };
+
+/// A tree that has a tree file and a group information file of its own. Its items live in the medium contents, below a
+/// root container that it creates there; the object keeps the rest: number, layout, group numbers and what changed.
+/// Failures are thrown.
+class CExtensionTreeHelper {
+public:
+    CExtensionTreeHelper(const CExtensionTreeHelper&) = delete;
+    CExtensionTreeHelper& operator=(const CExtensionTreeHelper&) = delete;
+    /// Deletes the tree's items, unless they were detached.
+    virtual ~CExtensionTreeHelper();
+
+    // What it is: ExtensionTreeHelper.cpp
+
+    ETreeType GetTreeKind() const { return m_kind; }
+    bool IsPlaylist() const { return m_kind == e_TreeType_Playlist; }
+    /// E_UNEXPECTED until it has one.
+    TreeNumber GetTreeNumber() const;
+    void SetTreeNumber(TreeNumber number) { m_number = number; }
+    /// The title that a new root gets. A title read from the player goes to the root alone.
+    const std::wstring& GetTitle() const { return m_title; }
+    /// Whether the tree had a row when the tree list was read.
+    bool IsModified() const { return m_modified; }
+    void SetModified() { m_modified = true; }
+    void ClearModified() { m_modified = false; }
+
+    const STreeLayout& GetLayout() const { return m_layout; }
+    void SetLayout(const STreeLayout& layout) { m_layout = layout; }
+    bool HasSameLayout(const STreeLayout& layout) const { return m_layout == layout; }
+    /// Whether the groups follow from the tracks' properties in a way that we know.
+    virtual bool IsBuildableLayout() const { return false; }
+
+    void SetFringeFrames(const FringeFrames& frames) { m_fringeFrames = frames; }
+    std::size_t GetFringeFrameCount() const;
+    bool HasFringeFrame(FourCC frame) const;
+    bool SupportsGroupPictures() const;
+
+    virtual bool AcceptsTransferredTrack() const { return true; }
+    virtual bool AcceptsRebuiltTrack() const { return true; }
+
+    void CreateTree();
+    /// Empties the tree. This form also drops the root and the layout.
+    virtual void ResetTree();
+    /// Deletes all below the root.
+    void ClearTree();
+    /// For a tree whose items are gone already, or go with the contents.
+    void DetachItems() { m_keepItems = true; }
+
+    /// 0 without a root.
+    ItemId GetRootItemId() const { return m_root; }
+    bool ContainsItem(ItemId item) const;
+    /// Whether the item stays when it is left empty.
+    virtual bool IsFixedItem(ItemId item) const { return item == m_root; }
+    ULONG GetTrackEntryCount() const { return CountBelowRoot(e_lItem_Component); }
+    ULONG GetGroupEntryCount() const { return CountBelowRoot(e_lItem_Container); }
+    /// As of the last `UpdateTreeCounts`.
+    WORD GetTreeDepth() const { return m_depth; }
+
+    // Its groups and tracks: ExtensionTreeGroups.cpp
+
+    /// Files a track of the basic group tree where it belongs. Answers the reference, or 0 when the tree has no place.
+    virtual ItemId AddTrack(ItemId track);
+    std::vector<ItemId> GetTrackReferences(ItemId track) const;
+    /// Removes all references to the track.
+    void RemoveTrack(ItemId track);
+    /// Files a track anew after one of its properties changed. Its new groups inherit the pictures of its old ones.
+    void RefileTrack(ItemId track);
+
+    /// For a group that is about to be deleted.
+    void ReleaseGroupNumber(ItemId group);
+    const std::set<WORD>& GetFreeGroupNumbers() const { return m_groupNumbers.Freed(); }
+    /// The groups whose records the next write renews. The root has no record, and is never among them.
+    const std::set<ItemId>& GetChangedItems() const { return m_changedGroups; }
+    void MarkChanged(ItemId group);
+    void ClearChangedItems() { m_changedGroups.clear(); }
+
+    /// Works out the depth, the free group numbers and the play times anew.
+    void UpdateTreeCounts();
+    DWORD GetTotalPlayTime() const;
+    /// Gives each group the play time of its own tracks, and marks it changed.
+    void RecalculatePlayTime();
+
+    CGroupPictures& Pictures() { return m_pictures; }
+    /// A group's pictures as the host sees them. A lone empty value is no picture.
+    CGroupPictures::Texts ResolvePicturePaths(ItemId group) const;
+
+    // Its files: ExtensionTreeFiles.cpp
+
+    void MakeTreeFile();
+    /// Writes the records of the changed groups.
+    virtual void MakeGroupFringeFile();
+    virtual WORD GetGroupFringeFrameCount() const { return 1; }
+    /// Builds the items from the files. True when the tree file was missing, and has been written empty.
+    virtual bool CacheToMediumContents(const TrackMap& tracks);
+
+protected:
+    CExtensionTreeHelper(const STreeContext& context, ETreeType kind, const FringeFrames& frames);
+
+    /// The child limit of the tree's groups.
+    virtual LONG GetMaxChildTracks() const = 0;
+    virtual ESecondItemType GetRootItemType() const { return e_SecondItem_Root; }
+    /// Deletes the root with all below it, and forgets the groups.
+    void DeleteRootItem();
+    /// Forgets the groups' numbers and changes.
+    void ForgetGroups();
+
+    /// A numbered group without play time, marked changed.
+    ItemId CreateGroup(SPlace place, std::wstring_view title);
+    /// The same for one that shows to the host as a default container.
+    ItemId CreateGroupItem(SPlace place, std::wstring_view title);
+    void AssignGroupNumber(ItemId group);
+    std::size_t GroupCount() const { return m_groupNumbers.GroupCount(); }
+
+    /// The bare reference.
+    virtual ItemId CreateReferenceItem(ItemId track, SPlace place);
+    /// The reference, with its play time added to its group and to the root.
+    ItemId CreateTrackReference(ItemId track, SPlace place);
+    virtual void RemoveReference(ItemId reference);
+    void DeleteTreeItem(ItemId item);
+
+    /// Is told of each group that is read from the files, in their order.
+    virtual void SetOthersGroup(ItemId /*group*/) {}
+    virtual void MakeGroupFringeItem(CFringeGroupItem record, ItemId group) const;
+    /// Whether the group information file can be written anew when its records are too small.
+    virtual bool CanRenewGroupFringeFile() const { return false; }
+
+    const STreeContext& m_context;
+    CQadMediumContents& m_contents;
+    const CQadPropertyHelper& m_properties;
+    STreeLayout m_layout;
+
+private:
+    struct SCounts {
+        WORD depth = 0;
+        ULONGLONG playTime = 0;
+        std::multiset<WORD> groupNumbers;
+    };
+
+    ULONG CountBelowRoot(EKivItem type) const;
+    void CountItems(ItemId item, WORD level, SCounts& counts);
+    ULONGLONG SumPlayTime(ItemId group) const;
+    /// From the root's child down to the item's parent.
+    std::vector<ItemId> CollectParentGroups(ItemId item) const;
+    void CacheRecords(const STreeRecords& records, const TrackMap& tracks);
+    ItemId MakeGroupToMediumContents(ItemId parent, WORD number, CRecordRun& information);
+    void MakeTrackToMediumContents(ItemId group, std::span<const WORD> numbers, const TrackMap& tracks);
+
+    const ETreeType m_kind;
+    const std::wstring m_title;
+    std::optional<TreeNumber> m_number;
+    FringeFrames m_fringeFrames;
+    ItemId m_root = 0;
+    WORD m_depth = 0;
+    bool m_modified = false;
+    bool m_keepItems = false;
+    CGroupNumbers m_groupNumbers;
+    std::set<ItemId> m_changedGroups;
+    CGroupPictures m_pictures;
+};
+
+/// The records of a group information file, up to the highest number among `groups`. A missing file is created, with
+/// room for `frames` in each record.
+CRecordRun PrepareGroupFringeFile(const STreeContext& context, TreeNumber number, WORD frames,
+                                  std::span<const SGroupRecord> groups);

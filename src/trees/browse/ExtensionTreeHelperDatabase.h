@@ -1,0 +1,70 @@
+#pragma once
+
+#include "trees/ExtensionTreeHelper.h"
+
+/// A tree that files the tracks by their properties: each level groups them by the text behind its key frame. A group
+/// that is left empty goes.
+///
+/// With two or more levels, the root's first child is the untitled "others" group, which takes the tracks that would
+/// need a group beyond the limit.
+class CExtensionTreeHelperDatabase : public CExtensionTreeHelper {
+public:
+    bool IsFixedItem(ItemId item) const override { return item == GetRootItemId() || item == OthersGroup(); }
+    /// Without any order: new groups and tracks go last.
+    ItemId AddTrack(ItemId track) override;
+
+protected:
+    static constexpr std::size_t kMaxGroups = 0xFFFF;
+
+    /// -1, 0 or 1 for what is being placed against a child.
+    using ChildOrder = std::function<int(ItemId child)>;
+    /// The group of one level under a parent.
+    using GroupFinder = std::function<ItemId(ItemId parent, std::size_t level)>;
+
+    CExtensionTreeHelperDatabase(const STreeContext& context, ETreeType kind, const FringeFrames& frames)
+        : CExtensionTreeHelper(context, kind, frames) {}
+
+    LONG GetMaxChildTracks() const override { return 0xFFFF; }
+    ItemId CreateReferenceItem(ItemId track, SPlace place) override;
+    void RemoveReference(ItemId reference) override { RemoveItem(reference); }
+    void SetOthersGroup(ItemId group) override;
+
+    /// 0 while there is none.
+    ItemId OthersGroup() const { return m_contents.HasItem(m_othersGroup) ? m_othersGroup : 0; }
+    void CreateOthersGroup();
+
+    /// Goes down through the key levels and answers the deepest group.
+    ItemId Descend(const GroupFinder& findGroup);
+    /// The first group of that title that holds anything, and holds groups if `needsGroups`. Without one: the others
+    /// group when no group may be added, else 0. Empty groups of that title are removed on the way.
+    ItemId FindGroup(ItemId parent, std::wstring_view key, bool needsGroups);
+    ItemId CreateKeyGroup(SPlace place, std::wstring_view key);
+    /// For a tree of one level, whose groups stand in the player's order.
+    ItemId FindOrCreateRootGroup(std::wstring_view key);
+
+    /// Among tracks in order. An equal track goes behind the first of its equals that the search meets; the order that
+    /// results is in the files of every player, so no other search may take this one's place.
+    SPlace PlaceTrack(ItemId group, const ChildOrder& order) const;
+    /// `flags` are `ECompareFlags`.
+    ItemId InsertTrackSorted(ItemId track, ItemId group, EKivItemProperty id, const VARIANT& key, ULONG flags);
+
+    /// Removes a reference or an empty group, and the groups above it that this leaves empty.
+    void RemoveItem(ItemId item);
+
+private:
+    struct SProbe {
+        ItemId child;
+        bool equal;
+    };
+
+    bool HasTwoLevels() const { return m_layout.keyFrames[0] != 0 && m_layout.keyFrames[1] != 0; }
+    ItemId ChildAt(ItemId parent, ULONG index) const { return m_contents.GetChildItem(parent, index + 1); }
+    /// For what belongs between the first child and the last: an equal child, or else the one that it follows.
+    SProbe Bisect(ItemId parent, const ChildOrder& order) const;
+    std::vector<ItemId> GroupsTitled(ItemId parent, std::wstring_view key);
+    void RemoveEmptyGroup(ItemId group);
+
+    ItemId m_othersGroup = 0;
+    /// For each parent that has been searched, its groups by their keys. Nothing retitles a group of such a tree.
+    std::unordered_map<ItemId, std::unordered_multimap<std::wstring, ItemId>> m_groupsByKey;
+};

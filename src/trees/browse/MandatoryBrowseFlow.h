@@ -1,0 +1,41 @@
+// The three browse trees that every database has. Each is one level deep.
+#pragma once
+
+#include "trees/browse/ExtensionTreeHelperDatabase.h"
+
+class CMandatoryBrowseFlow : public CExtensionTreeHelperDatabase {
+public:
+    bool IsBuildableLayout() const override { return true; }
+    /// Keeps the root and the layout.
+    void ResetTree() override;
+
+protected:
+    CMandatoryBrowseFlow(const STreeContext& context, FourCC keyFrame);
+
+    /// Files the track under its key, in the order of `sortProperty`. A missing text counts as empty.
+    ItemId AddTrackBy(ItemId track, EKivItemProperty sortProperty, ULONG flags);
+};
+
+class CBfMandatoryArtistTree final : public CMandatoryBrowseFlow {
+public:
+    static constexpr TreeNumber kNumber = 2;
+
+    explicit CBfMandatoryArtistTree(const STreeContext& context) : CMandatoryBrowseFlow(context, "TPE1"_4cc) {}
+    ItemId AddTrack(ItemId track) override;
+};
+
+class CBfMandatoryAlbumTree final : public CMandatoryBrowseFlow {
+public:
+    static constexpr TreeNumber kNumber = 3;
+
+    explicit CBfMandatoryAlbumTree(const STreeContext& context) : CMandatoryBrowseFlow(context, "TALB"_4cc) {}
+    ItemId AddTrack(ItemId track) override;
+};
+
+class CBfMandatoryGenreTree final : public CMandatoryBrowseFlow {
+public:
+    static constexpr TreeNumber kNumber = 4;
+
+    explicit CBfMandatoryGenreTree(const STreeContext& context) : CMandatoryBrowseFlow(context, "TCON"_4cc) {}
+    ItemId AddTrack(ItemId track) override;
+};

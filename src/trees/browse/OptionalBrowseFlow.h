@@ -1,0 +1,40 @@
+#pragma once
+
+#include "trees/browse/ExtensionTreeHelperDatabase.h"
+#include "trees/model/SortTables.h"
+
+/// A browse tree whose layout comes from the player: up to seven levels, each with its key and its order. A text that
+/// the database does not hold is read from the track's audio file; one that is missing counts as empty.
+class COptionalBrowseFlow final : public CExtensionTreeHelperDatabase {
+public:
+    explicit COptionalBrowseFlow(const STreeContext& context);
+
+    bool IsBuildableLayout() const override;
+    /// Keeps the layout, under a new root.
+    void ResetTree() override;
+    ItemId AddTrack(ItemId track) override;
+    WORD GetGroupFringeFrameCount() const override;
+    bool CacheToMediumContents(const TrackMap& tracks) override;
+
+private:
+    void RemoveReference(ItemId reference) override;
+    void MakeGroupFringeItem(CFringeGroupItem record, ItemId group) const override;
+    /// The player may ask for more frames than it did before.
+    bool CanRenewGroupFringeFile() const override { return true; }
+
+    ItemId FindOrCreateGroupFromTags(ItemId parent, ItemId track, std::size_t level);
+    SPlace PlaceUntitledGroup(ItemId parent) const;
+    SPlace PlaceGroup(ItemId parent, std::wstring_view key, std::wstring_view sortText, ESortOrder order) const;
+    ItemId InsertTrackSortedFromTags(ItemId track, ItemId group, const SSortRule& rule);
+    /// 1 when the group sorts behind a new one with this key and sort text.
+    int CompareGroupOrder(ItemId group, std::wstring_view key, std::wstring_view sortText, ESortOrder order) const;
+
+    std::optional<std::wstring> StoredText(ItemId track, FourCC frame) const;
+    std::wstring GetKeyText(ItemId track, FourCC keyFrame) const;
+    std::wstring GetSortText(ItemId track, const SSortRule& rule) const;
+    /// The same for the order of tracks, where one track is compared many times.
+    std::wstring TrackSortText(ItemId track, const SSortRule& rule);
+    std::wstring ReadTagFrameText(ItemId track, const STagSource& source) const;
+
+    std::unordered_map<ItemId, std::wstring> m_sortTextsFromFiles; // by track
+};

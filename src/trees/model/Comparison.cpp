@@ -1,0 +1,94 @@
+#include "trees/model/Comparison.h"
+
+#include "database/FringeItem.h"
+#include "model/Collation.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr std::size_t kNormalizedNumberLength = 128;
+
+std::wstring Padded(std::wstring_view text, std::size_t length, wchar_t filler) {
+    return std::wstring(length - text.size(), filler).append(text);
+}
+
+int CompareWithProperty(const CQadPropertyHelper& properties, const VARIANT& key, ItemId item, EKivItemProperty id,
+                        ULONG flags) {
+    CVariant value;
+    if (properties.Has(item, id)) {
+        value = properties.GetOneItemPropertyVariant(item, id);
+    } else {
+        value.vt = key.vt; // all zero: the empty text, false or 0
+    }
+    int order = 0;
+    if ((flags & e_Compare_PadNumbers) && key.vt == VT_BSTR && value.vt == VT_BSTR) {
+        const std::wstring_view a = TextView(key.bstrVal);
+        const std::wstring_view b = TextView(value.bstrVal);
+        const std::size_t length = std::max(a.size(), b.size());
+        order = CompareStrings(Padded(a, length, L' '), Padded(b, length, L' '));
+    } else {
+        order = CompareValues(key, value).value_or(0);
+    }
+    return (flags & e_Compare_Descending) ? -order : order;
+}
+
+} // namespace
+
+std::wstring_view TruncateKey(std::wstring_view key) {
+    return key.substr(0, CFringeItem::kMaxTextLength);
+}
+
+int CompareStrings(std::wstring_view a, std::wstring_view b) {
+    return CompareCollatedStrings(a, b, true);
+}
+
+std::optional<int> CompareValues(const VARIANT& a, const VARIANT& b) {
+    if (a.vt == VT_BSTR && b.vt == VT_BSTR) {
+        return CompareStrings(TextView(a.bstrVal), TextView(b.bstrVal));
+    }
+    VARIANT left = a;
+    VARIANT right = b;
+    const HRESULT order = VarCmp(&left, &right, LOCALE_NEUTRAL, 0);
+    return order >= VARCMP_LT && order <= VARCMP_GT ? std::optional<int>(order - VARCMP_EQ) : std::nullopt;
+}
+
+std::optional<std::wstring> NormalizeNumberText(std::wstring_view text) {
+    text.remove_prefix(std::min(text.find_first_not_of(L" \t\u3000"), text.size()));
+    const std::wstring_view digits = text.substr(0, text.find_first_not_of(L"0123456789"));
+    if (digits.empty() || digits.size() > kNormalizedNumberLength) {
+        return std::nullopt;
+    }
+    return Padded(digits, kNormalizedNumberLength, L'0');
+}
+
+std::wstring GroupKey(const CQadPropertyHelper& properties, ItemId group) {
+    return std::wstring(TruncateKey(properties.GetOneItemPropertyText(group, e_lItemFringe_Title)));
+}
+
+int CompareGroupKey(const CQadPropertyHelper& properties, std::wstring_view key, ItemId group) {
+    return CompareStrings(TruncateKey(key), GroupKey(properties, group));
+}
+
+bool CheckBoundaryGroupTitles(const CQadPropertyHelper& properties, std::span<const ItemId> groups) {
+    if (groups.size() < 2) {
+        return false;
+    }
+    Require(properties.Has(groups.front(), e_lItemFringe_Title), E_KIV_NOVALUE);
+    return GroupKey(properties, groups.back()).empty();
+}
+
+bool HasEmptyGroupTitle(const CQadPropertyHelper& properties, ItemId group) {
+    return properties.Has(group, e_lItemFringe_Title) && GroupKey(properties, group).empty();
+}
+
+int CompareSortKeyValue(const CQadPropertyHelper& properties, const VARIANT& key, ItemId group, ULONG flags) {
+    return CompareWithProperty(properties, key, group, e_lItemInfo_SortKey_Value, flags);
+}
+
+int CompareTrackSortValue(const STreeContext& context, const VARIANT& key, ItemId reference, EKivItemProperty id,
+                          ULONG flags) {
+    const ItemId track = context.contents.GetOriginalItem(reference);
+    context.engine.CompleteTrackInfo(track);
+    FetchTrackProperty(context, track, id);
+    return CompareWithProperty(context.properties, key, track, id, flags);
+}

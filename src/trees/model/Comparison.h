@@ -1,0 +1,32 @@
+// How keys and sort values compare. Every order is -1, 0 or 1, for the first argument against the second.
+#pragma once
+
+#include "trees/TreeContext.h"
+
+enum ECompareFlags : ULONG {
+    e_Compare_Plain = 0,
+    e_Compare_Descending = 0x1,
+    /// The shorter of two texts is padded in front, so that numbers held as text compare by magnitude.
+    e_Compare_PadNumbers = 0x2,
+};
+
+/// As much of a key as a group's record keeps.
+std::wstring_view TruncateKey(std::wstring_view key);
+/// In the player's own order. 0 only for texts that are the same.
+int CompareStrings(std::wstring_view a, std::wstring_view b);
+/// None for values that have no order.
+std::optional<int> CompareValues(const VARIANT& a, const VARIANT& b);
+/// The digits that begin a text, behind any blanks, padded in front so that numbers compare as texts.
+std::optional<std::wstring> NormalizeNumberText(std::wstring_view text);
+
+/// A group's title as a key. Throws E_KIV_NOVALUE for a group that has none.
+std::wstring GroupKey(const CQadPropertyHelper& properties, ItemId group);
+int CompareGroupKey(const CQadPropertyHelper& properties, std::wstring_view key, ItemId group);
+/// Whether the last of several groups is untitled. Such a group stays the last.
+bool CheckBoundaryGroupTitles(const CQadPropertyHelper& properties, std::span<const ItemId> groups);
+bool HasEmptyGroupTitle(const CQadPropertyHelper& properties, ItemId group);
+
+// A missing value counts as the empty one of the key's type.
+int CompareSortKeyValue(const CQadPropertyHelper& properties, const VARIANT& key, ItemId group, ULONG flags);
+int CompareTrackSortValue(const STreeContext& context, const VARIANT& key, ItemId reference, EKivItemProperty id,
+                          ULONG flags);

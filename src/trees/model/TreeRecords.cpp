@@ -1,0 +1,103 @@
+#include "trees/model/TreeRecords.h"
+
+#include "foundation/Trace.h"
+
+namespace {
+
+/// A missing file of any other tree is made anew.
+constexpr bool MustHaveFile(TreeNumber number) {
+    return (number >= 0x0A && number <= 0x0F) || (number >= 0x16 && number <= 0x21);
+}
+
+/// Answers the 1-based position of the item's first own track, or 0.
+WORD AppendRecords(const STreeContext& context, ItemId item, BYTE level, STreeRecords& records) {
+    const auto numberOf = [&](ItemId child, EKivItemProperty id) {
+        return static_cast<WORD>(context.properties.GetOneItemProperty(child, id));
+    };
+    const std::span<const ItemId> children = context.contents.GetAllChildItems(item);
+    const std::size_t tracksBefore = records.tracks.size();
+    for (const ItemId child : children) {
+        if (context.contents.GetItemType(child) == e_lItem_Component) {
+            records.tracks.push_back(numberOf(child, e_lItemRight_TrackDescriptorNumber));
+        }
+    }
+    const std::size_t ownTracks = records.tracks.size() - tracksBefore;
+    for (const ItemId child : ownTracks == children.size() ? std::span<const ItemId>() : children) {
+        if (context.contents.GetItemType(child) == e_lItem_Container) {
+            const std::size_t index = records.groups.size();
+            records.groups.push_back({numberOf(child, e_lItemRight_GroupDescriptorNumber), level});
+            const WORD firstTrack = AppendRecords(context, child, level + 1, records);
+            records.groups[index].firstTrack = firstTrack;
+        }
+    }
+    return ownTracks == 0 ? 0 : static_cast<WORD>(tracksBefore + 1);
+}
+
+/// For each group, the 1-based position at which its tracks end: where those of the next group that has any begin.
+std::vector<std::size_t> TrackEnds(const STreeRecords& records) {
+    std::vector<std::size_t> ends(records.groups.size());
+    std::size_t end = records.tracks.size() + 1;
+    for (std::size_t i = ends.size(); i-- != 0;) {
+        ends[i] = end;
+        if (records.groups[i].firstTrack != 0) {
+            end = records.groups[i].firstTrack;
+        }
+    }
+    return ends;
+}
+
+} // namespace
+
+std::optional<STreeRecords> InitIndexClasses(const STreeContext& context, TreeNumber number) {
+    const CFunctionLog scope("CkoDeviceFormatTolvo::InitIndexClasses");
+    CKivFormatTreeFile file(context.deviceId, number);
+    const std::wstring path = CKivFormatTreeFile::MakeFilePath(number);
+    Require(!MustHaveFile(number) || file.IsExist(), E_KIV_TREEMISMATCH, "%lS is not found.", path);
+    if (Logged([&] { return file.ReadFileHeader(); }, " CKivFormatTreeFile::Init( %lS ) failed. [0x%08X]", path)) {
+        return file.Read();
+    }
+    if (number != kBasicTreeNumber) {
+        return std::nullopt;
+    }
+    file.CreateNewFile(context.engine.GetFileVersion());
+    return STreeRecords{};
+}
+
+STreeRecords MakeTreeBlocks(const STreeContext& context, ItemId root) {
+    STreeRecords records;
+    AppendRecords(context, root, 1, records);
+    return records;
+}
+
+WORD DepthOf(const STreeRecords& records) {
+    return records.groups.empty() ? 0 : std::ranges::max(records.groups, {}, &SGroupRecord::level).level;
+}
+
+void WalkTreeRecords(const STreeRecords& records, ItemId root, const GroupMaker& makeGroup) {
+    const std::vector<std::size_t> ends = TrackEnds(records);
+    std::vector<ItemId> ancestors{root}; // by level
+    for (std::size_t i = 0; i < records.groups.size() && records.groups[i].level != 0; ++i) {
+        const SGroupRecord& record = records.groups[i];
+        if (record.level > ancestors.size()) {
+            continue;
+        }
+        std::optional<std::span<const WORD>> tracks;
+        if (record.firstTrack != 0) {
+            Require(record.firstTrack <= ends[i] && ends[i] <= records.tracks.size() + 1, E_FAIL);
+            tracks = std::span(records.tracks).subspan(record.firstTrack - 1, ends[i] - record.firstTrack);
+        }
+        ancestors.resize(record.level);
+        ancestors.push_back(makeGroup(ancestors.back(), record.number, tracks));
+    }
+}
+
+std::optional<STopLevelGroup> FindTopLevelGroup(const CKivItemTreeManager& trees, ItemId item) {
+    if (!trees.HasItem(item) || trees.GetItemType(item) == e_lItem_Root) {
+        return std::nullopt;
+    }
+    STopLevelGroup top{item, 0};
+    for (; trees.GetItemType(trees.GetParentItem(top.root)) != e_lItem_Root; ++top.depth) {
+        top.root = trees.GetParentItem(top.root);
+    }
+    return trees.GetItemType(top.root) == e_lItem_Container ? std::optional(top) : std::nullopt;
+}

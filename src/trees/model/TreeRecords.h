@@ -1,0 +1,34 @@
+// Between the items of a tree and the records of its tree file. Failures are thrown.
+#pragma once
+
+#include "database/TreeFile.h"
+#include "trees/TreeContext.h"
+
+#include <functional>
+#include <unordered_map>
+
+/// The tracks of the basic group tree by their numbers.
+using TrackMap = std::unordered_map<WORD, ItemId>;
+
+/// The records of a tree's file. None when that is missing or ends inside its header; the basic group tree's is then
+/// written empty instead.
+std::optional<STreeRecords> InitIndexClasses(const STreeContext& context, TreeNumber number);
+
+/// The groups below `root` in depth-first order, and their tracks. A group's own tracks come before its subgroups'.
+STreeRecords MakeTreeBlocks(const STreeContext& context, ItemId root);
+/// The highest group level; 0 without groups.
+WORD DepthOf(const STreeRecords& records);
+
+/// Creates a group under `parent` and its tracks, and answers the group.
+using GroupMaker = std::function<ItemId(ItemId parent, WORD number, std::optional<std::span<const WORD>> tracks)>;
+
+/// Hands each group record to `makeGroup`, in file order. A record whose level leaves it without a parent is passed
+/// over. Tracks that do not lie within the track records are E_FAIL.
+void WalkTreeRecords(const STreeRecords& records, ItemId root, const GroupMaker& makeGroup);
+
+/// The root item of the tree that holds `item`, and how far below it the item stands. None for an item in no tree.
+struct STopLevelGroup {
+    ItemId root;
+    LONG depth;
+};
+std::optional<STopLevelGroup> FindTopLevelGroup(const CKivItemTreeManager& trees, ItemId item);
