@@ -69,8 +69,8 @@ std::vector<ItemId> CExtensionTreeHelper::GetTrackReferences(ItemId track) const
 }
 
 void CExtensionTreeHelper::RemoveTrack(ItemId track) {
-    m_context.engine.CompleteTrackInfo(track);
     for (const ItemId reference : GetTrackReferences(track)) {
+        m_context.engine.CompleteTrackInfo(track);
         const ItemId group = m_contents.GetParentItem(reference);
         const DWORD playTime = PlayTime(m_properties, track);
         LowerKnownPlayTime(m_properties, m_root, playTime);

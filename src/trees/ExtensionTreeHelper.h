@@ -109,8 +109,8 @@ protected:
     virtual ESecondItemType GetRootItemType() const { return e_SecondItem_Root; }
     /// Deletes the root with all below it, and forgets the groups.
     void DeleteRootItem();
-    /// Forgets the groups' numbers and changes.
-    void ForgetGroups();
+    /// Forgets all that the object keeps about its groups.
+    virtual void ForgetGroups();
 
     /// A numbered group without play time, marked changed.
     ItemId CreateGroup(SPlace place, std::wstring_view title);

@@ -14,6 +14,11 @@ void CExtensionTreeHelperDatabase::SetOthersGroup(ItemId group) {
     }
 }
 
+void CExtensionTreeHelperDatabase::ForgetGroups() {
+    CExtensionTreeHelper::ForgetGroups();
+    m_groupsByKey.clear();
+}
+
 void CExtensionTreeHelperDatabase::CreateOthersGroup() {
     if (HasTwoLevels() && m_contents.GetChildItemCount(GetRootItemId()) == 0) {
         m_othersGroup = CreateGroup({GetRootItemId(), e_lPosition_Inside}, {});
@@ -65,8 +70,8 @@ std::vector<ItemId> CExtensionTreeHelperDatabase::GroupsTitled(ItemId parent, st
 
     std::vector<ItemId> groups;
     const auto [first, last] = m_groupsByKey[parent].equal_range(std::wstring(TruncateKey(key)));
-    for (const auto& [title, group] : std::ranges::subrange(first, last)) {
-        if (m_contents.HasItem(group) && group != OthersGroup()) {
+    for (auto entry = first; entry != last; ++entry) {
+        if (const ItemId group = entry->second; m_contents.HasItem(group) && group != OthersGroup()) {
             groups.push_back(group);
         }
     }

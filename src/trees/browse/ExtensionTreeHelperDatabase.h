@@ -28,6 +28,7 @@ protected:
     ItemId CreateReferenceItem(ItemId track, SPlace place) override;
     void RemoveReference(ItemId reference) override { RemoveItem(reference); }
     void SetOthersGroup(ItemId group) override;
+    void ForgetGroups() override;
 
     /// 0 while there is none.
     ItemId OthersGroup() const { return m_contents.HasItem(m_othersGroup) ? m_othersGroup : 0; }

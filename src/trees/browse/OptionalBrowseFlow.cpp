@@ -10,30 +10,6 @@ namespace {
 /// In the order in which they take the free frames of a record.
 constexpr std::array kOptionalFrames{kFirstPictureFrame, kFurtherPicturesFrame, kSortKeyFrame};
 
-/// 1 when a child with `childText` sorts behind something new with `text`; `whenEqual` decides between equal texts.
-/// What is not a number comes last among numbers, in descending order too.
-template <class TieBreak>
-int CompareSortTexts(std::wstring_view childText, std::wstring_view text, ESortOrder order, TieBreak whenEqual) {
-    std::optional<std::wstring> child(TruncateKey(childText));
-    std::optional<std::wstring> added(TruncateKey(text));
-    if (order != ESortOrder::Text) {
-        child = NormalizeNumberText(*child);
-        added = NormalizeNumberText(*added);
-    }
-    if (!added || !child) {
-        return added ? 1 : -1;
-    }
-    int side = CompareStrings(*child, *added);
-    if (side == 0) {
-        side = whenEqual();
-    }
-    return order == ESortOrder::NumberDescending ? -side : side;
-}
-
-int CompareTrackOrder(std::wstring_view childText, std::wstring_view text, ESortOrder order) {
-    return CompareSortTexts(childText, text, order, [] { return 0; });
-}
-
 } // namespace
 
 COptionalBrowseFlow::COptionalBrowseFlow(const STreeContext& context)
@@ -54,9 +30,14 @@ bool COptionalBrowseFlow::IsBuildableLayout() const {
 void COptionalBrowseFlow::ResetTree() {
     if (GetRootItemId() != 0) {
         DeleteRootItem();
-        m_sortTextsFromFiles.clear();
         CreateTree();
     }
+}
+
+void COptionalBrowseFlow::ForgetGroups() {
+    CExtensionTreeHelperDatabase::ForgetGroups();
+    m_sortTextsFromFiles.clear();
+    m_groupsAreInOrder.clear();
 }
 
 bool COptionalBrowseFlow::CacheToMediumContents(const TrackMap& tracks) {
@@ -121,46 +102,49 @@ SPlace COptionalBrowseFlow::PlaceUntitledGroup(ItemId parent) const {
 }
 
 SPlace COptionalBrowseFlow::PlaceGroup(ItemId parent, std::wstring_view key, std::wstring_view sortText,
-                                       ESortOrder order) const {
-    const std::span<const ItemId> children = m_contents.GetAllChildItems(parent);
-    const bool endsUntitled = CheckBoundaryGroupTitles(m_properties, children);
+                                       ESortOrder order) {
     if (order != ESortOrder::None) {
-        std::span<const ItemId> sorted = children;
-        if (!sorted.empty() && sorted.front() == OthersGroup()) {
-            sorted = sorted.subspan(1);
-        }
-        if (!sorted.empty() && HasEmptyGroupTitle(m_properties, sorted.front())) {
-            sorted = sorted.subspan(1);
-        }
-        for (const ItemId child : sorted) {
-            if (const int side = CompareGroupOrder(child, key, sortText, order); side >= 0) {
-                return {child, side == 0 ? e_lPosition_Back : e_lPosition_Fore};
-            }
+        if (const ItemId next = FirstGroupBehind(parent, CSortRank::OfGroup(key, sortText, order), order)) {
+            return {next, e_lPosition_Fore};
         }
     }
-    return endsUntitled ? SPlace{children.back(), e_lPosition_Fore} : SPlace{parent, e_lPosition_Inside};
+    const std::span<const ItemId> children = m_contents.GetAllChildItems(parent);
+    return CheckBoundaryGroupTitles(m_properties, children) ? SPlace{children.back(), e_lPosition_Fore}
+                                                            : SPlace{parent, e_lPosition_Inside};
 }
 
-int COptionalBrowseFlow::CompareGroupOrder(ItemId group, std::wstring_view key, std::wstring_view sortText,
-                                           ESortOrder order) const {
-    const std::wstring title = GroupKey(m_properties, group);
-    const std::wstring groupText = m_properties.TextOrEmpty(group, e_lItemInfo_SortKey_Value);
-    Require(title != TruncateKey(key), E_FAIL);
-    if (title.empty()) {
-        return 1;
+ItemId COptionalBrowseFlow::FirstGroupBehind(ItemId parent, const CSortRank& added, ESortOrder order) {
+    // The others group and the group of the empty key stay in front.
+    std::span<const ItemId> groups = m_contents.GetAllChildItems(parent);
+    if (!groups.empty() && groups.front() == OthersGroup()) {
+        groups = groups.subspan(1);
     }
-    if (sortText.empty() || groupText.empty()) {
-        return sortText.empty() ? -1 : 1;
+    if (!groups.empty() && HasEmptyGroupTitle(m_properties, groups.front())) {
+        groups = groups.subspan(1);
     }
-    return CompareSortTexts(groupText, sortText, order, [&] { return CompareStrings(title, TruncateKey(key)); });
+
+    const auto rankOf = [&](ItemId group) {
+        return CSortRank::OfGroup(GroupKey(m_properties, group),
+                                  m_properties.TextOrEmpty(group, e_lItemInfo_SortKey_Value), order);
+    };
+    const auto isBehind = [&](ItemId group) { return CompareRanks(rankOf(group), added) > 0; };
+    const auto [inOrder, isNew] = m_groupsAreInOrder.try_emplace(parent);
+    if (isNew) {
+        inOrder->second =
+            std::ranges::is_sorted(groups, [&](ItemId a, ItemId b) { return CompareRanks(rankOf(a), rankOf(b)) < 0; });
+    }
+    const auto next = inOrder->second ? std::ranges::partition_point(groups, std::not_fn(isBehind))
+                                      : std::ranges::find_if(groups, isBehind);
+    return next == groups.end() ? 0 : *next;
 }
 
 ItemId COptionalBrowseFlow::InsertTrackSortedFromTags(ItemId track, ItemId group, const SSortRule& rule) {
-    const std::wstring text = TrackSortText(track, rule);
-    const auto order = [&](ItemId child) {
-        return -CompareTrackOrder(TrackSortText(m_contents.GetOriginalItem(child), rule), text, rule.order);
+    const auto rankOf = [&](ItemId item) {
+        return CSortRank::OfTrack(TrackSortText(m_contents.GetOriginalItem(item), rule), rule.order);
     };
-    return CreateTrackReference(track, PlaceTrack(group, order));
+    const CSortRank added = rankOf(track);
+    return CreateTrackReference(track,
+                                PlaceTrack(group, [&](ItemId child) { return CompareRanks(added, rankOf(child)); }));
 }
 
 std::optional<std::wstring> COptionalBrowseFlow::StoredText(ItemId track, FourCC frame) const {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "trees/browse/ExtensionTreeHelperDatabase.h"
-#include "trees/model/SortTables.h"
+#include "trees/browse/SortRank.h"
 
 /// A browse tree whose layout comes from the player: up to seven levels, each with its key and its order. A text that
 /// the database does not hold is read from the track's audio file; one that is missing counts as empty.
@@ -17,6 +17,7 @@ public:
     bool CacheToMediumContents(const TrackMap& tracks) override;
 
 private:
+    void ForgetGroups() override;
     void RemoveReference(ItemId reference) override;
     void MakeGroupFringeItem(CFringeGroupItem record, ItemId group) const override;
     /// The player may ask for more frames than it did before.
@@ -24,10 +25,10 @@ private:
 
     ItemId FindOrCreateGroupFromTags(ItemId parent, ItemId track, std::size_t level);
     SPlace PlaceUntitledGroup(ItemId parent) const;
-    SPlace PlaceGroup(ItemId parent, std::wstring_view key, std::wstring_view sortText, ESortOrder order) const;
+    SPlace PlaceGroup(ItemId parent, std::wstring_view key, std::wstring_view sortText, ESortOrder order);
+    /// The first of a parent's children that sorts behind a new group; 0 when none does.
+    ItemId FirstGroupBehind(ItemId parent, const CSortRank& added, ESortOrder order);
     ItemId InsertTrackSortedFromTags(ItemId track, ItemId group, const SSortRule& rule);
-    /// 1 when the group sorts behind a new one with this key and sort text.
-    int CompareGroupOrder(ItemId group, std::wstring_view key, std::wstring_view sortText, ESortOrder order) const;
 
     std::optional<std::wstring> StoredText(ItemId track, FourCC frame) const;
     std::wstring GetKeyText(ItemId track, FourCC keyFrame) const;
@@ -37,4 +38,6 @@ private:
     std::wstring ReadTagFrameText(ItemId track, const STagSource& source) const;
 
     std::unordered_map<ItemId, std::wstring> m_sortTextsFromFiles; // by track
+    /// For each parent that has been given a group, whether its groups stood in order. No new group upsets that.
+    std::unordered_map<ItemId, bool> m_groupsAreInOrder;
 };

@@ -3,8 +3,6 @@
 #include "trees/model/PlayTime.h"
 #include "trees/model/SortTables.h"
 
-#include <ranges>
-
 namespace {
 
 constexpr wchar_t kPictureSeparator = L'|';
@@ -28,10 +26,12 @@ std::wstring FurtherPictures(ValueView pictures) {
 ValueList MakeGroupImagePathProperty(CFringeItem record) {
     ValueList pictures{CKivBaseType::FromText(record.FindFrameText(kFirstPictureFrame).value_or(std::wstring()))};
     const std::wstring further = record.FindFrameText(kFurtherPicturesFrame).value_or(std::wstring());
-    for (const auto piece : std::views::split(further, kPictureSeparator)) {
-        if (!piece.empty()) {
-            pictures.push_back(CKivBaseType::FromText(std::wstring_view(piece.begin(), piece.end())));
+    for (std::size_t begin = 0; begin < further.size();) {
+        const std::size_t end = std::min(further.find(kPictureSeparator, begin), further.size());
+        if (end != begin) {
+            pictures.push_back(CKivBaseType::FromText(further.substr(begin, end - begin)));
         }
+        begin = end + 1;
     }
     return pictures;
 }
