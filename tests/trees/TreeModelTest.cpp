@@ -1,0 +1,205 @@
+#include "tests/trees/TreeFixture.h"
+#include "trees/browse/MandatoryBrowseFlow.h"
+#include "trees/browse/OptionalBrowseFlow.h"
+#include "trees/browse/VersatileDatabase.h"
+#include "trees/model/Comparison.h"
+#include "trees/playlist/Playlist.h"
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+using TreeModel = CTreeTest;
+
+/// Files its tracks as the base of the browse trees does.
+class CUnorderedTree : public CExtensionTreeHelperDatabase {
+public:
+    explicit CUnorderedTree(const STreeContext& context)
+        : CExtensionTreeHelperDatabase(context, e_TreeType_BrowseFlow, {kTitleFrame}) {}
+};
+
+TEST_F(TreeModel, ARootStandsInTheItemTreeOfItsKind) {
+    const struct {
+        const CExtensionTreeHelper& tree;
+        EKivItemTree itemTree;
+        LONG maxChildren;
+        LONG kind;
+        LONG itemType;
+    } cases[] = {
+        {m_basic, e_lItemTree_Group, 4096, 1, 0},
+        {NewTree<CPlaylist>(10), e_lItemTree_PlayList, 8192, 2, 0},
+        {NewTree<CPlUserPlaylist>(), e_lItemTree_PlayList, 8192, 2, 4},
+        {NewTree<CBfMandatoryAlbumTree>(), e_lItemTree_DataBase, 65535, 3, 0},
+        {NewTree<CVersatileDatabase>(9), e_lItemTree_DataBase, 65535, 4, 0},
+    };
+    for (const auto& [tree, itemTree, maxChildren, kind, itemType] : cases) {
+        SCOPED_TRACE(tree.GetTreeNumber());
+        const ItemId root = tree.GetRootItemId();
+        EXPECT_EQ(m_contents.GetParentItem(root), m_contents.GetRootItem(itemTree));
+        EXPECT_EQ(m_contents.GetChildItemMaxCount(root), maxChildren);
+        EXPECT_EQ(m_properties.GetOneItemPropertyLong(root, e_lItemInfo_SecondTreeType), kind);
+        EXPECT_EQ(m_properties.GetOneItemPropertyLong(root, e_lItemInfo_SecondItemType), itemType);
+        EXPECT_EQ(PlayTimeOf(root), 0);
+    }
+}
+
+TEST_F(TreeModel, RefusesWhatItsStateDoesNotAllow) {
+    const ItemId track = NewTrack();
+    CBfMandatoryGenreTree tree(m_context);
+    EXPECT_FAILS(tree.GetTreeNumber(), E_UNEXPECTED);
+    EXPECT_FAILS(tree.GetTrackReferences(track), 0x8004E007);
+    EXPECT_FAILS(tree.ResetTree(), 0x8004E007);
+    EXPECT_EQ(tree.GetTotalPlayTime(), 0xFFFFFFFF);
+    EXPECT_FALSE(tree.ContainsItem(track));
+    tree.CreateTree();
+    EXPECT_FAILS(tree.CreateTree(), 0x8004E007);
+    EXPECT_FAILS(m_basic.AddTrack(track), E_NOTIMPL);
+    EXPECT_FAILS(NewTree<CPlUserPlaylist>().AddTrack(track), E_NOTIMPL);
+    EXPECT_FAILS(NewTree<COptionalBrowseFlow>(45).AddTrack(track), 0x8004E023);
+}
+
+TEST_F(TreeModel, ItsItemsGoWithItUnlessDetached) {
+    for (const bool detach : {false, true}) {
+        ItemId reference = 0;
+        {
+            CBfMandatoryGenreTree tree(m_context);
+            tree.CreateTree();
+            reference = tree.AddTrack(NewTrack());
+            if (detach) {
+                tree.DetachItems();
+            }
+        }
+        EXPECT_EQ(m_contents.HasItem(reference), detach);
+    }
+    EXPECT_EQ(m_basic.GetTrackEntryCount(), 2U);
+}
+
+TEST_F(TreeModel, AResetLeavesATreeThatFillsAsANewOneDoes) {
+    auto& artists = NewTree<CBfMandatoryArtistTree>();
+    auto& optional = NewTree<COptionalBrowseFlow>(45, {.keyFrames = {"TPE1"_4cc, "TALB"_4cc}});
+    const ItemId artistRoot = artists.GetRootItemId();
+    const ItemId optionalRoot = optional.GetRootItemId();
+    const ItemId track = NewTrack({{kArtist, L"B"}, {kAlbum, L"X"}}, 5);
+    for (CExtensionTreeHelper* tree : std::initializer_list<CExtensionTreeHelper*>{&artists, &optional}) {
+        FileTracks(*tree, kArtist, {L"A"});
+        tree->AddTrack(track);
+        tree->ResetTree();
+        EXPECT_EQ(tree->GetTotalPlayTime(), 0U);
+        EXPECT_THAT(tree->GetChangedItems(), IsEmpty());
+        tree->AddTrack(track);
+        EXPECT_EQ(NumberOf(At(*tree, {0})), 1U);
+    }
+    EXPECT_EQ(Outline(artists), L"B(1)");
+    EXPECT_EQ(artists.GetRootItemId(), artistRoot);
+    EXPECT_EQ(Outline(optional), L"() B(X(1))");
+    EXPECT_FALSE(m_contents.HasItem(optionalRoot));
+}
+
+TEST_F(TreeModel, OnlyTheBasicTreeAndTheUserPlaylistHaveARootAfterAReset) {
+    NewTrack();
+    for (CExtensionTreeHelper* tree : std::initializer_list<CExtensionTreeHelper*>{
+             &m_basic, &NewTree<CPlUserPlaylist>(), &NewTree<CPlaylist>(10), &NewTree<CVersatileDatabase>(9)}) {
+        tree->ResetTree();
+        tree->ResetTree();
+        EXPECT_EQ(tree->GetRootItemId() != 0, tree->GetTreeNumber() == 1 || tree->GetTreeNumber() == 0x22);
+        EXPECT_EQ(tree->GetGroupEntryCount(), 0U);
+    }
+}
+
+TEST_F(TreeModel, TheFringeFramesEndAtTheFirstGapAndSortedGroupsAddTheirKey) {
+    auto& tree = NewTree<COptionalBrowseFlow>(45);
+    tree.SetFringeFrames({"TIT2"_4cc, "PICP"_4cc, 0, "PIC0"_4cc});
+    EXPECT_FALSE(tree.SupportsGroupPictures());
+    EXPECT_EQ(tree.GetGroupFringeFrameCount(), 2);
+    tree.SetLayout({.groupSortKinds = {0, "TTCC"_4cc}});
+    EXPECT_EQ(tree.GetGroupFringeFrameCount(), 3);
+    EXPECT_EQ(tree.GetFringeFrameCount(), 2U);
+}
+
+TEST_F(TreeModel, FindsTheTreeOfAnItem) {
+    auto& tree = NewTree<CBfMandatoryGenreTree>();
+    const ItemId reference = tree.AddTrack(NewTrack());
+    const auto top = FindTopLevelGroup(m_contents, reference);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->root, tree.GetRootItemId());
+    EXPECT_EQ(top->depth, 2);
+    EXPECT_FALSE(FindTopLevelGroup(m_contents, m_contents.GetRootItem(e_lItemTree_DataBase)));
+    EXPECT_FALSE(FindTopLevelGroup(m_contents, reference + 1));
+    EXPECT_TRUE(tree.ContainsItem(reference));
+    EXPECT_FALSE(tree.ContainsItem(Track(1)));
+}
+
+TEST_F(TreeModel, WithoutAnOrderGroupsGoLastAndKeysComeFromTheRebuiltTrack) {
+    auto& tree = NewTree<CUnorderedTree>(45, {.keyFrames = {"TPE1"_4cc, "TCOM"_4cc}});
+    const ItemId track = NewTrack({{kArtist, L"B"}});
+    m_onlyInFile[track] = {{e_lItemFringe_Composer, L"C"}};
+    tree.AddTrack(track);
+    FileTracks(tree, kArtist, {L"A", L"", L"B"});
+    EXPECT_EQ(Outline(tree), L"() B(C(1) (4)) A((2)) ((3))");
+}
+
+TEST_F(TreeModel, AGroupThatHoldsTracksIsNotGivenSubgroups) {
+    NewTrack();
+    PutFiles(45, {.groups = {{1, 1, 0}, {2, 1, 1}}, .tracks = {1}}, Titled({L"", L"A"}));
+    auto& tree = NewTree<CUnorderedTree>(45, {.keyFrames = {"TPE1"_4cc, "TALB"_4cc}});
+    tree.CacheToMediumContents(m_tracks);
+    FileTracks(tree, kArtist, {L"A", L"A"});
+    EXPECT_EQ(Outline(tree), L"() A(1) A((2 3))");
+}
+
+TEST_F(TreeModel, PlayTimesNeverFallBelowZeroAndASaturatedOneStays) {
+    auto& tree = NewTree<CBfMandatoryGenreTree>();
+    tree.AddTrack(NewTrack({{kGenre, L"A"}}, 0xFFFFFFF0));
+    tree.AddTrack(NewTrack({{kGenre, L"B"}}, 0x20));
+    tree.AddTrack(NewTrack({{kGenre, L"B"}}, 1));
+    EXPECT_EQ(tree.GetTotalPlayTime(), 0xFFFFFFFF);
+
+    m_properties.SetItemHyper(Track(2), e_lItemAudio_Duration, 0x30);
+    tree.RemoveTrack(Track(1));
+    tree.RemoveTrack(Track(2));
+    EXPECT_EQ(PlayTimeOf(At(tree, {0})), 0);
+    tree.UpdateTreeCounts();
+    EXPECT_EQ(PlayTimeOf(At(tree, {0})), 1);
+    EXPECT_EQ(tree.GetTotalPlayTime(), 0xFFFFFFFF);
+}
+
+TEST_F(TreeModel, OnlyAGroupsOwnTracksCountInItsPlayTime) {
+    auto& tree = NewTree<COptionalBrowseFlow>(45, {.keyFrames = {"TPE1"_4cc, "TALB"_4cc}});
+    tree.AddTrack(NewTrack({{kArtist, L"A"}}, 3));
+    tree.AddTrack(NewTrack({{kArtist, L"A"}}, 4));
+    Commit(tree);
+    EXPECT_EQ(tree.GetTreeDepth(), 2);
+    EXPECT_EQ(tree.GetTotalPlayTime(), 7U);
+    EXPECT_EQ(PlayTimeOf(At(tree, {1})), 0);
+
+    m_properties.SetItemHyper(Track(1), e_lItemAudio_Duration, 6);
+    tree.RecalculatePlayTime();
+    EXPECT_EQ(PlayTimeOf(At(tree, {1})), 0);
+    EXPECT_EQ(PlayTimeOf(At(tree, {1, 0})), 10);
+    EXPECT_THAT(tree.GetChangedItems(), ElementsAre(At(tree, {0}), At(tree, {1}), At(tree, {1, 0})));
+}
+
+TEST_F(TreeModel, RemovingATrackThatItDoesNotHoldReadsNothing) {
+    NewTree<CBfMandatoryGenreTree>().RemoveTrack(NewTrack());
+    EXPECT_THAT(m_completed, IsEmpty());
+}
+
+TEST(Comparison, ANumberIsTheDigitsBehindAnyBlanks) {
+    EXPECT_EQ(NormalizeNumberText(L" \t\u300012/15"), std::wstring(126, L'0') + L"12");
+    EXPECT_EQ(NormalizeNumberText(std::wstring(128, L'9')), std::wstring(128, L'9'));
+    for (const std::wstring& text : std::vector<std::wstring>{{}, L" ", L"-1", L"\uFF11", std::wstring(129, L'9')}) {
+        EXPECT_FALSE(NormalizeNumberText(text));
+    }
+}
+
+TEST_F(TreeModel, ASortValueIsPaddedOrReversedAsAsked) {
+    const ItemId item = NewTrack({{e_lItemInfo_SortKey_Value, L"10"}});
+    const CVariant nine = CVariant::FromText(L"9");
+    EXPECT_EQ(CompareSortKeyValue(m_properties, nine, item, 0), 1);
+    EXPECT_EQ(CompareSortKeyValue(m_properties, nine, item, 2), -1);
+    EXPECT_EQ(CompareSortKeyValue(m_properties, nine, item, 3), 1);
+    EXPECT_EQ(CompareSortKeyValue(m_properties, CVariant::FromLong(-1), NewTrack(), 0), -1);
+}
+
+} // namespace
