@@ -131,7 +131,8 @@ void CGroupPictures::MakeUniquePictureFileName(std::wstring& stored) const {
     };
     for (wchar_t letter = L'A'; isTaken(); ++letter) {
         Require(letter < L'Z', E_UNEXPECTED);
-        stored.replace(kVariantPosition, 2, {L'N', letter});
+        stored.at(kVariantPosition) = L'N';
+        stored.at(kVariantPosition + 1) = letter;
     }
 }
 
