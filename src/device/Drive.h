@@ -11,6 +11,7 @@ struct SDrive {
 
     int index = 0;
 
+    // NOLINTNEXTLINE(modernize-use-nullptr): it takes the 0 in the generated comparison for a pointer.
     auto operator<=>(const SDrive&) const = default;
 
     bool CanHoldPlayer() const { return index >= kFirstPlayerDrive && index <= kLastDrive; }
