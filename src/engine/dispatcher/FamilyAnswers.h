@@ -3,6 +3,8 @@
 
 #include "api/KivApi.h"
 
+#include <span>
+
 namespace family {
 
 // Capabilities.cpp
@@ -16,6 +18,8 @@ HRESULT GetCharacterSet(EKivCharacterSet* set);
 HRESULT SetCharacterSet(EKivCharacterSet set);
 
 // PropertyLists.cpp
+/// Empty for a kind of tree or item that does not exist.
+std::span<const EKivItemProperty> PropertiesOfItem(EKivItemTree tree, EKivItem type);
 HRESULT GetSupportedFringes(ULONG* count, EKivItemProperty** ids);
 HRESULT GetSupportedItemProperties(ULONG* count, EKivItemProperty** ids);
 HRESULT GetSupportedMediumProperties(ULONG* count, EKivMediumProperty** ids);

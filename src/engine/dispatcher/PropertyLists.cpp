@@ -92,13 +92,18 @@ HRESULT GetSupportedMediumProperties(ULONG* count, EKivMediumProperty** ids) {
     return AnswerList(kMediumProperties, count, ids);
 }
 
-HRESULT GetItemSupportedProperties(EKivItemTree tree, EKivItem type, ULONG* count, EKivItemProperty** ids) {
+std::span<const EKivItemProperty> PropertiesOfItem(EKivItemTree tree, EKivItem type) {
     const STreeProperties* row = FindRow(kTreeProperties, tree, &STreeProperties::tree);
     const bool isContainer = type == e_lItem_Container || type == e_lItem_Root || type == e_lItem_DefaultContainer;
     if (!row || (!isContainer && type != e_lItem_Component)) {
-        return E_INVALIDARG;
+        return {};
     }
-    return AnswerList(isContainer ? row->ofContainer : row->ofComponent, count, ids);
+    return isContainer ? row->ofContainer : row->ofComponent;
+}
+
+HRESULT GetItemSupportedProperties(EKivItemTree tree, EKivItem type, ULONG* count, EKivItemProperty** ids) {
+    const std::span<const EKivItemProperty> list = PropertiesOfItem(tree, type);
+    return list.empty() ? E_INVALIDARG : AnswerList(list, count, ids);
 }
 
 } // namespace family

@@ -7,7 +7,15 @@
 using namespace Tpd::TVA;
 
 std::wstring CQadTvaFile::MakeTrackFilePath(ULONG fileNumber) {
-    return FormatWide(R"(\TVRAUDIO\10F%02X\1000%04X.TVA)", fileNumber >> 8, fileNumber);
+    // Not through a format: a load asks this for every track.
+    const auto hex = [](ULONG value, std::size_t leastDigits) {
+        std::wstring digits;
+        for (; value != 0 || digits.size() < leastDigits; value >>= 4) {
+            digits.insert(digits.begin(), L"0123456789ABCDEF"[value & 0xF]);
+        }
+        return digits;
+    };
+    return L"\\TVRAUDIO\\10F" + hex(fileNumber >> 8, 2) + L"\\1000" + hex(fileNumber, 4) + L".TVA";
 }
 
 std::wstring CQadTvaFile::MakeTrackFilePath(wchar_t driveLetter, ULONG fileNumber) {

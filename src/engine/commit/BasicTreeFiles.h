@@ -1,0 +1,8 @@
+#pragma once
+
+#include "engine/library/Library.h"
+
+/// Writes 01TREE01.DAT, and answers the tree's depth.
+WORD MakeGroupTreeFile(CLibrary& library);
+/// True when 00GTRLST.DAT had to be made anew.
+bool CreateMissingTreeListFile(const CLibrary& library);

@@ -1,0 +1,105 @@
+#include "engine/commit/Commit.h"
+
+#include "engine/commit/BasicTreeFiles.h"
+#include "engine/commit/ExtensionTreeFiles.h"
+#include "engine/commit/InfoRecordWriter.h"
+#include "engine/commit/ModeConversion.h"
+#include "engine/commit/SpaceEstimate.h"
+#include "engine/commit/TreeInformation.h"
+#include "foundation/Trace.h"
+
+namespace {
+
+// The changes that select each step. After an erase every step runs.
+constexpr ULONG kTrackCameOrWent = e_Change_TrackTransferred | e_Change_TrackDeleted;
+constexpr ULONG kBasicTreeChanges =
+    kTrackCameOrWent | e_Change_GroupCreated | e_Change_GroupDeleted | e_Change_ItemMoved | e_Change_TrackProperty;
+constexpr ULONG kGroupRecordChanges =
+    kTrackCameOrWent | e_Change_GroupCreated | e_Change_ItemMoved | e_Change_GroupProperty;
+constexpr ULONG kTrackRecordChanges = e_Change_TrackTransferred | e_Change_TrackProperty;
+constexpr ULONG kExtensionTreeChanges =
+    kTrackCameOrWent | e_Change_TrackProperty | e_Change_Playlist | e_Change_BrowseGroupProperty;
+
+template <class Step>
+void Run(Step&& step) {
+    Logged(step, "#ERROR# End [0x%08X]");
+}
+
+void WriteTreeList(CLibrary& library) {
+    Run([&] {
+        if (CreateMissingTreeListFile(library)) {
+            UpdateExtTreeListFile(library);
+        }
+    });
+    if (library.changes.HasAny(e_Change_MediumErased)) {
+        UpdateExtTreeListFile(library);
+    }
+}
+
+void WriteTreeInformation(CLibrary& library) {
+    const CChangeSet& changes = library.changes;
+    bool created = false;
+    Run([&] { created = CreateMissingTreeInfoFile(library); });
+    if (created) {
+        Run([&] { UpdateTreeFringeTitle(library); });
+    }
+    if (changes.HasAny(e_Change_MediumErased)) {
+        UpdateTreeFringeMediaName(library);
+        UpdateTreeFringePlayTime(library);
+        UpdateTreeFringeTitle(library);
+        return;
+    }
+    if (changes.HasAny(kTrackCameOrWent)) {
+        Run([&] { UpdateTreeFringePlayTime(library); });
+    }
+    if (changes.HasAny(e_Change_MediumProperty)) {
+        Run([&] { UpdateTreeFringeMediaName(library); });
+    }
+}
+
+void DeletePendingPictureFiles(CLibrary& library) {
+    library.basicTree.Pictures().DeletePendingPictureFiles();
+    for (CExtensionTreeHelper& tree : library.trees.All()) {
+        tree.Pictures().DeletePendingPictureFiles();
+    }
+}
+
+} // namespace
+
+void Commit(CLibrary& library, std::atomic<int>& percent) {
+    const auto reach = [&](int progress) {
+        percent = progress;
+        TraceLine("#INFO#  %03d/100", progress);
+    };
+    const auto runFor = [&](ULONG changes, auto&& step) {
+        if (library.changes.HasAny(changes | e_Change_MediumErased)) {
+            Run(step);
+        }
+    };
+
+    reach(0);
+    Logged([&] { CheckDiskFreeSpaceForCommit(library); }, "ERROR: 0x%08X");
+    WriteTreeList(library);
+    reach(10);
+    WriteTreeInformation(library);
+    reach(20);
+    runFor(kBasicTreeChanges, [&] { library.treeManager.UpdateTreeListFile(MakeGroupTreeFile(library)); });
+    reach(30);
+    runFor(kGroupRecordChanges, [&] { UpdateGroupFringe(library); });
+    reach(40);
+    // One audio file that cannot be rewritten must not keep the database from becoming whole.
+    HRESULT tagResult = S_OK;
+    runFor(kTrackRecordChanges, [&] { tagResult = UpdateTrackFringe(library); });
+    reach(50);
+    reach(60);
+    runFor(kExtensionTreeChanges, [&] { UpdateExtensionTrees(library); });
+    reach(70);
+    Check(AppraiseCurrentBehaviorType(library), "#INFO# Checking Model failed. [0x%08X]");
+    reach(80);
+    DeletePendingPictureFiles(library);
+    Check(tagResult, "#ERROR# End [0x%08X]");
+
+    library.changes.Clear();
+    reach(kCommitComplete);
+    TraceLine("#INFO# End(S_OK)");
+}

@@ -1,0 +1,124 @@
+#include "engine/commit/ModeConversion.h"
+
+#include "engine/commit/ExtensionTreeFiles.h"
+#include "engine/commit/InfoRecordWriter.h"
+#include "engine/commit/TreeInformation.h"
+#include "foundation/Trace.h"
+#include "platform/Table.h"
+
+namespace {
+
+/// Gives a file the version of the current mode; one that is missing is made anew, from `arguments`.
+template <class File, class... Arguments>
+void Restamp(const CLibrary& library, File&& file, Arguments... arguments) {
+    if (file.ReadFileHeader()) {
+        file.SetVersion(library.GetFileVersion());
+        file.WriteFileHeader();
+    } else {
+        file.CreateNewFile(library.GetFileVersion(), arguments...);
+    }
+}
+
+template <class File, class... Arguments>
+void Renew(const CLibrary& library, File&& file, Arguments... arguments) {
+    file.CreateNewFile(library.GetFileVersion(), arguments...);
+    file.CutBehindBlocks();
+}
+
+void RestampExtensionGroupFiles(const CLibrary& library) {
+    for (const CExtensionTreeHelper& tree : library.trees.All()) {
+        Restamp(library, CKivFormatFringeGrpFile(library.player.DeviceId(), tree.GetTreeNumber()),
+                tree.GetGroupFringeFrameCount());
+    }
+}
+
+void RestampTreeList(const CLibrary& library) {
+    const bool logs = library.mode.Get() == e_KivApiBehavior_Grouping;
+    CKivFormatTreeListFile file(library.player.DeviceId());
+    if (file.ReadFileHeader()) {
+        CBaseBlock system = Logged([&] { return CBaseBlock(file, file.kSystemBlockId, E_KIV_TREEMISMATCH); },
+                                   logs ? "#ERROR# グループツリーリストファイルが異常" : nullptr);
+        system.SetFlag(CKivFormatTreeListFile::SystemFlagOf(library.GetFileVersion()));
+        Logged([&] { system.WriteBlockHeader(); },
+               logs ? "#ERROR# グループツリーリストファイル更新失敗 %08x" : nullptr);
+    }
+    Logged([&] { Restamp(library, file); }, logs ? "#ERROR# グループツリーリストファイル更新失敗 %08x" : nullptr);
+}
+
+/// These two modes have the same records.
+void ChangeBetweenCiCoAndGrouping(CLibrary& library) {
+    const LPCWSTR deviceId = library.player.DeviceId();
+    RestampTreeList(library);
+    Restamp(library, CKivFormatTreeFile(deviceId, kBasicTreeNumber));
+    UpdateExtensionTrees(library);
+    Restamp(library, CKivFormatFringeTreeFile(deviceId));
+    Restamp(library, CKivFormatFringeGrpFile(deviceId, kBasicTreeNumber), library.mode.GroupFrameCount());
+    RestampExtensionGroupFiles(library);
+    Restamp(library, CKivFormatFringeTrkFile(deviceId));
+}
+
+/// Each file that is made anew gets its contents back at once.
+void ChangeBehaviorTypeNormalToCiCo(CLibrary& library) {
+    const LPCWSTR deviceId = library.player.DeviceId();
+    Renew(library, CKivFormatTreeListFile(deviceId));
+    library.treeManager.UpdateTreeListFile(DepthOf(MakeTreeBlocks(library.context, library.basicTree.GetRootItemId())));
+    Restamp(library, CKivFormatTreeFile(deviceId, kBasicTreeNumber));
+
+    Renew(library, CKivFormatFringeTreeFile(deviceId));
+    UpdateTreeFringeMediaName(library);
+    UpdateTreeFringePlayTime(library);
+
+    MarkAllModified(library, e_lItem_Component);
+    Renew(library, CKivFormatFringeTrkFile(deviceId));
+    Check(UpdateTrackFringe(library));
+
+    library.AddMandatoryTrees();
+    UpdateExtensionTrees(library);
+
+    MarkAllModified(library, e_lItem_Container);
+    Renew(library, CKivFormatFringeGrpFile(deviceId, kBasicTreeNumber), library.mode.GroupFrameCount());
+    UpdateGroupFringe(library);
+    RestampExtensionGroupFiles(library);
+}
+
+struct SConversion {
+    EKivApiBehavior from;
+    EKivApiBehavior to;
+    void (*convert)(CLibrary&);
+    const char* trace;
+    const char* record;
+};
+
+constexpr SConversion kConversions[] = {
+    {e_KivApiBehavior_Normal, e_KivApiBehavior_CheckInCheckOut, ChangeBehaviorTypeNormalToCiCo,
+     "Halberon with QHDD 0.90 モード\t→ Ci/Co モード",
+     "#INFO# 動作モード変更発生：QUBRA HDD with 0.90 モード → Ci/Co モード"},
+    {e_KivApiBehavior_CheckInCheckOut, e_KivApiBehavior_Grouping, ChangeBetweenCiCoAndGrouping,
+     "Ci/Co モード\t\t→ Grouping モード", "#INFO# 動作モード変更発生：Ci/Co モード → Grouping モード"},
+    {e_KivApiBehavior_Grouping, e_KivApiBehavior_CheckInCheckOut, ChangeBetweenCiCoAndGrouping,
+     "Grouping モード\t→ Ci/Co モード", "#INFO# 動作モード変更発生：Grouping モード → Ci/Co モード"},
+};
+
+} // namespace
+
+HRESULT AppraiseCurrentBehaviorType(CLibrary& library) {
+    return Traced("CkoDeviceFormatTolvo::AppraiseCurrentBehaviorType", [&] {
+        if (library.mode.IsEditAllowedInMode() || !library.IsFormatLegal()) {
+            return S_OK;
+        }
+        const EKivApiBehavior before = library.mode.Get();
+        const HRESULT result = Guarded([&] {
+            const SConversion* conversion = FindRow(kConversions, before, &SConversion::from);
+            Require(conversion, E_FAIL);
+            TraceLine(conversion->trace);
+            AppendLogText(conversion->record);
+            library.mode.Set(conversion->to);
+            conversion->convert(library);
+        });
+        if (FAILED(result)) {
+            TraceLine("Error: 動作モード変更に失敗。hr = 0x%08X", result);
+            library.mode.Set(before);
+        }
+        return LogIfFailed(result, "#ERROR# 動作モード変更に失敗。hr = %08x");
+    });
+}

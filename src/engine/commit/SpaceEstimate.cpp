@@ -1,0 +1,87 @@
+#include "engine/commit/SpaceEstimate.h"
+
+#include "foundation/Trace.h"
+
+namespace {
+
+// The bytes of each file that are not its records.
+constexpr ULONGLONG kTreeListOverhead = 176;
+constexpr ULONGLONG kTreeFileOverhead = 80;
+constexpr ULONGLONG kInfoFileOverhead = 48;
+
+ULONGLONG TreeAreasSize(std::size_t groups, std::size_t tracks) {
+    return CKivFormatTreeFile::GroupAreaSize(groups) + CKivFormatTreeFile::TrackAreaSize(tracks);
+}
+
+/// In whole clusters; negative for a file that shrinks.
+LONGLONG Growth(const CPlayer& player, std::wstring_view path, ULONGLONG newSize) {
+    LONGLONG size = 0;
+    if (FAILED(player.Protocol().GetFileSize(player.DeviceId(), std::wstring(path).c_str(), &size))) {
+        size = 0;
+    }
+    return static_cast<LONGLONG>(RoundUp(newSize, player.ClusterSize()) - RoundUp(size, player.ClusterSize()));
+}
+
+LONGLONG InfoFileGrowth(const CPlayer& player, std::wstring_view path, ULONGLONG recordSize, std::size_t records) {
+    return Growth(player, path, kInfoFileOverhead + recordSize * records);
+}
+
+LONGLONG TreeGrowth(const CPlayer& player, TreeNumber number, std::size_t groups, std::size_t tracks, WORD recordSize) {
+    return Growth(player, CKivFormatTreeFile::MakeFilePath(number), kTreeFileOverhead + TreeAreasSize(groups, tracks)) +
+           InfoFileGrowth(player, CKivFormatFringeGrpFile::MakeFilePath(number), recordSize, groups);
+}
+
+LONGLONG BasicTreeGrowth(CLibrary& library) {
+    library.RefreshUnusedNumbers();
+    const CBasicGroupTree& tree = library.basicTree;
+    return TreeGrowth(library.player, kBasicTreeNumber,
+                      tree.GetGroupEntryCount() + library.groupNumbers.Unused().size(),
+                      tree.GetTrackEntryCount() + library.trackNumbers.Unused().size(),
+                      CFringeItem::SizeWith(kFullGroupFrames.size())) +
+           InfoFileGrowth(library.player, CKivFormatFringeTrkFile::kPath,
+                          CFringeItem::SizeWith(CKivFormatFringeTrkFile::kFrameCount), library.trackNumbers.Highest());
+}
+
+LONGLONG ExtensionTreeGrowth(const CPlayer& player, CExtensionTreeHelper& tree) {
+    tree.UpdateTreeCounts();
+    CKivFormatFringeGrpFile file(player.DeviceId(), tree.GetTreeNumber());
+    const WORD recordSize = file.IsExist() && file.ReadFileHeader() ? file.ReadBlock().GetChildSize()
+                                                                    : CFringeItem::SizeWith(tree.GetFringeFrameCount());
+    return TreeGrowth(player, tree.GetTreeNumber(), tree.GetGroupEntryCount() + tree.GetFreeGroupNumbers().size(),
+                      tree.GetTrackEntryCount(), recordSize);
+}
+
+} // namespace
+
+void CheckDiskFreeSpaceForCommit(CLibrary& library) {
+    const CFunctionLog scope("CkoDeviceFormatTolvo::CheckDiskFreeSpaceForCommit");
+    const CPlayer& player = library.player;
+    const TreeNumber highest = library.trees.HighestNumber();
+    LONGLONG need =
+        Growth(player, CKivFormatTreeListFile::kPath, kTreeListOverhead + ULONGLONG{CTreeItem::kSize} * highest);
+    need += InfoFileGrowth(player, CKivFormatFringeTreeFile::kPath, CFringeItem::SizeWith(1), highest);
+    need += BasicTreeGrowth(library);
+    for (CExtensionTreeHelper& tree : library.trees.All()) {
+        need += ExtensionTreeGrowth(player, tree);
+    }
+    const LONGLONG free = player.QueryMediumCapacity().free;
+    Require(free >= need, E_KIV_MEDIUMFULL, "KmFull : Need %d, Free %d", static_cast<LONG>(need),
+            static_cast<LONG>(free));
+}
+
+ULONGLONG EstimateCommitSpace(const CLibrary& library) {
+    constexpr ULONGLONG kGroupRecordAllowance = 768;
+    constexpr ULONGLONG kTrackRecordAllowance = 640;
+    constexpr ULONGLONG kMargin = 65536;
+    constexpr ULONGLONG kTracksPerMargin = 4096;
+    const auto clusters = [](ULONGLONG size) { return RoundUp(size, kNominalClusterSize); };
+
+    const std::size_t tracks = library.changes.TransferredCount() + 1;
+    ULONGLONG space = clusters(TreeAreasSize(0, tracks)) + kMargin;
+    for (const CExtensionTreeHelper& tree : library.trees.All()) {
+        const std::size_t groups = tree.GetChangedItems().size() + 1;
+        space += clusters(TreeAreasSize(groups, tracks)) + clusters(kGroupRecordAllowance * groups);
+    }
+    return space + clusters(kTrackRecordAllowance * tracks) +
+           RoundUp(tracks, kTracksPerMargin) / kTracksPerMargin * kMargin;
+}

@@ -1,0 +1,108 @@
+#include "engine/library/ChangeLog.h"
+
+#include "foundation/Trace.h"
+
+namespace {
+
+constexpr const char* kCannotCreate = "#ERROR# 空ファイルの作成（初期化）に失敗した。0x%08x";
+
+} // namespace
+
+bool CChangeLog::CreateLog(CKivFormatVozizoFile& file, const char* whenFailed) const {
+    const HRESULT created = Guarded([&] { file.CreateNewFile(m_context.engine.GetFileVersion()); });
+    if (FAILED(LogIfFailed(created, whenFailed))) {
+        file.DeleteFile();
+    }
+    return SUCCEEDED(created);
+}
+
+std::optional<PackedTime> CChangeLog::TreeFileTime(TreeNumber number) const {
+    DATE unused = 0;
+    DATE lastWrite = 0;
+    SYSTEMTIME time{};
+    FILETIME universal{};
+    FILETIME local{};
+    const bool known = number <= kMaxTreeNumber &&
+                       SUCCEEDED(m_context.protocol.GetFileTime(m_context.deviceId.c_str(),
+                                                                CKivFormatTreeFile::MakeFilePath(number).c_str(),
+                                                                &unused, &unused, &lastWrite)) &&
+                       VariantTimeToSystemTime(lastWrite, &time) && SystemTimeToFileTime(&time, &universal) &&
+                       FileTimeToLocalFileTime(&universal, &local) && FileTimeToSystemTime(&local, &time);
+    return known ? std::optional(SystemTimeToPackedBcd(time)) : std::nullopt;
+}
+
+void CChangeLog::CheckVozizoFile() {
+    const CFunctionLog scope("CkoDeviceFormatTolvo::CheckVozizoFile");
+    Guarded([&] { m_bVozizoFileSw = CDevPropVozizoFileSw(m_control, m_context.deviceId).GetVozizoFileSw(); });
+    if (!m_bVozizoFileSw) {
+        return;
+    }
+    CKivFormatVozizoFile file(m_context.deviceId);
+    LONGLONG size = 0;
+    if (file.IsExist()) {
+        Check(file.GetFileSize(size));
+    }
+    if (size == 0) {
+        CreateLog(file, kCannotCreate);
+        return;
+    }
+    Logged([&] { file.RequireFileHeader(); }, "#ERROR# ファイルヘッダの読み込みに失敗した。0x%08x");
+    Require(file.CacheBlocks(), E_KIV_MEDIUMERROR);
+    file.Close();
+    ReadRecords(file);
+}
+
+void CChangeLog::ReadRecords(CKivFormatVozizoFile& file) {
+    const std::optional<BYTE> index = file.FindBlock(CKivFormatVozizoFile::kBlockId);
+    Require(index, E_KIV_BADFORMAT, "#ERROR# Browse Flow Change Log ブロックが無い。0x%08x", E_FAIL);
+    CBaseBlock block(file);
+    block.SetIndex(*index);
+    Require(block.ReadHeader(), E_KIV_BADFORMAT, "#ERROR# ブロックヘッダの読み込みに失敗した。0x%08x", 0);
+    block.ReadBlockData();
+
+    for (std::size_t i = 0; i < block.GetChildCount(); ++i) {
+        const std::optional<CVozizoItem> record = block.Area().Find<CVozizoItem>(i);
+        Require(record, E_KIV_BADFORMAT, "#ERROR# Browse Flow Change Log の読み込みに失敗した。0x%08x");
+        Require(record->GetNumber() > kBasicTreeNumber, E_KIV_BADFORMAT);
+        const std::optional<PackedTime> time = TreeFileTime(record->GetNumber());
+        SEntry& entry = m_mapVozizoItems[record->GetNumber()];
+        entry.followsFile = time && std::ranges::equal(*time, record->GetChangeTime());
+        std::ranges::copy(record->GetBytes().first(CVozizoItem::kSize), entry.record.begin());
+    }
+}
+
+void CChangeLog::UpdateVozizoFile(const CExtensionTrees& trees) {
+    const CFunctionLog scope("CkoDeviceFormatTolvo::UpdateVozizoFile");
+    if (!m_bVozizoFileSw) {
+        return;
+    }
+    CKivFormatVozizoFile file(m_context.deviceId);
+    if ((!file.IsExist() || !file.ReadFileHeader()) && !CreateLog(file, nullptr)) {
+        return;
+    }
+    CBaseBlock block(file, CKivFormatVozizoFile::kBlockId, E_KIV_BADFORMAT);
+    Require(block.GetChildSize() >= CVozizoItem::kSize, E_KIV_BADFORMAT);
+    const auto count = static_cast<WORD>(m_mapVozizoItems.size());
+    block.SetChildCount(count);
+    block.Area() = block.NewChildBlocks(0, count);
+
+    for (std::size_t i = 0; const auto& [number, entry] : m_mapVozizoItems) {
+        const auto record = block.Area().At<CVozizoItem>(i++);
+        std::ranges::copy(entry.record, record.GetBytes().begin());
+        record.SetNumber(number);
+        const CExtensionTreeHelper* tree = trees.Find(number);
+        if (entry.followsFile && (!tree || tree->IsBuildableLayout())) {
+            if (const std::optional<PackedTime> time = TreeFileTime(number)) {
+                record.SetChangeTime(*time);
+            }
+        }
+    }
+
+    file.SetBlockSize(block.GetIndex(), block.SizeWith(count));
+    const HRESULT written = Guarded([&] {
+        file.WriteFileHeader();
+        block.WriteBlock();
+    });
+    Require(SUCCEEDED(written), E_KIV_BADFORMAT);
+    file.CutBehindBlocks();
+}

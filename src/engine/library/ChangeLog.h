@@ -1,0 +1,38 @@
+#pragma once
+
+#include "database/VozizoFile.h"
+#include "engine/library/ExtensionTrees.h"
+
+/// The tree change log of a player that keeps one. The player compares its times with those of the tree files, to see
+/// who wrote each last. So a time follows its file only while the tree is the host's: once the player has changed the
+/// file, the time stays. Failures are thrown.
+class CChangeLog {
+public:
+    explicit CChangeLog(const STreeContext& context, IKivDeviceControl& control)
+        : m_context(context), m_control(control) {}
+
+    /// For a tree that the host makes.
+    void Follow(TreeNumber number) { m_mapVozizoItems[number] = {}; }
+    void FollowIfUnknown(TreeNumber number) { m_mapVozizoItems.try_emplace(number); }
+    void Clear() { m_mapVozizoItems.clear(); }
+
+    /// Asks the player whether it keeps the log, and reads it.
+    void CheckVozizoFile();
+    void UpdateVozizoFile(const CExtensionTrees& trees);
+
+private:
+    struct SEntry {
+        bool followsFile = true;
+        std::array<BYTE, CVozizoItem::kSize> record{};
+    };
+
+    /// False, and no file, when that fails: the player manages without a log.
+    bool CreateLog(CKivFormatVozizoFile& file, const char* whenFailed) const;
+    void ReadRecords(CKivFormatVozizoFile& file);
+    std::optional<PackedTime> TreeFileTime(TreeNumber number) const;
+
+    const STreeContext& m_context;
+    IKivDeviceControl& m_control;
+    bool m_bVozizoFileSw = false;
+    std::map<TreeNumber, SEntry> m_mapVozizoItems;
+};

@@ -1,0 +1,20 @@
+// From the information records of the basic group tree's items to their properties.
+#pragma once
+
+#include "engine/library/Library.h"
+
+/// The frames of a track's record, in their order.
+inline constexpr std::array kTrackFrames{kTitleFrame, "TPE1"_4cc, "TALB"_4cc, "TCON"_4cc, "TSOP"_4cc};
+
+struct SNumberedItem {
+    WORD number;
+    ItemId item;
+};
+
+// Failures are thrown.
+void CacheGroupInfo(CLibrary& library, CRecordRun& records, SNumberedItem group);
+/// Reads the records in long runs, by ascending number.
+void CacheTrackInfo(CLibrary& library, CBaseBlock& block, std::vector<SNumberedItem> tracks);
+
+/// Reads the record of a track that lacks it, and those of its siblings. Costs nothing for any other item.
+HRESULT CompleteTrackInfo(CLibrary& library, ItemId item);

@@ -1,0 +1,11 @@
+// Which extension trees a medium has: those of its tree list, and those that the player asks for. Failures are thrown.
+#pragma once
+
+#include "engine/library/Library.h"
+
+/// Takes the medium's name from the tree list, and makes an empty tree for each of its rows.
+void ReadGroupTreeList(CLibrary& library);
+
+/// Adds the browse trees that the player asks for, and caches each from its files. A medium that holds tracks gets
+/// none, unless `created` is given to list them.
+void CreateRequestedBrowseFlows(CLibrary& library, const TrackMap* tracks, CExtensionTrees::List* created = nullptr);
