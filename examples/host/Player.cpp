@@ -45,7 +45,7 @@ std::vector<ItemId> CPlayer::Children(ItemId parent) const {
     ULONG count = 0;
     Check(m_manager.GetChildItemCount(m_id.Get(), parent, &count));
     std::vector<ULONG> indexes(count);
-    std::iota(indexes.begin(), indexes.end(), 0);
+    std::iota(indexes.begin(), indexes.end(), 1); // they count from 1
     CTaskArray<ItemId> children;
     if (count != 0) {
         Check(m_manager.GetChildItems(m_id.Get(), parent, count, indexes.data(), children.Put(count)));
