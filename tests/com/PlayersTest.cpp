@@ -80,9 +80,11 @@ TEST_F(Players, AMediumWithAMalformedDatabaseIsNotLegal) {
     const ComPtr<IKivManager6> manager = StartedManager();
     const CBstr id = DeviceIds(*manager.Get()).at(0);
     ItemId root = 0;
+    ASSERT_TRUE(Eventually([&] { return manager->StartTransaction(id.Get()) == S_OK; }));
     ASSERT_TRUE(Eventually([&] { return manager->GetRootItem(id.Get(), e_lItemTree_Group, &root) == S_OK; }));
 
     EXPECT_FALSE(IsFormatLegal(*manager.Get(), id));
+    EXPECT_OK(manager->EndTransaction(id.Get()));
 }
 
 } // namespace
