@@ -91,7 +91,12 @@ void PrintBelow(const CPlayer& player, ItemId parent, const std::string& indent)
 void PrintTrees(const CPlayer& player) {
     Print("\nGroups\n");
     PrintBelow(player, player.Root(e_lItemTree_Group), "  ");
-    PrintBelow(player, player.Root(e_lItemTree_DataBase), "");
+    // The three browse trees that every player has come first, and have no titles.
+    const std::vector<ItemId> trees = player.Children(player.Root(e_lItemTree_DataBase));
+    for (std::size_t tree = 0; const char* name : {"Artists", "Albums", "Genres"}) {
+        Print("%s\n", name);
+        PrintBelow(player, trees.at(tree++), "  ");
+    }
 }
 
 bool Run(const std::vector<STrack>& tracks) {
