@@ -1,0 +1,439 @@
+// Each kind of edit: the bytes that its commit leaves on the player, and what a new manager then sees.
+#include "tests/system/DatabaseWriter.h"
+#include "tests/system/EditingHost.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+namespace {
+
+/// Two committed groups, A(One,Two) and B(Three), whose tracks play for 100, 200 and 400 milliseconds.
+class Edit : public CEditingHostTest {
+protected:
+    Edit() { Check(Save()); }
+
+    std::wstring PlaylistOutline() const { return Outline(Root(e_lItemTree_PlayList)); }
+    ItemId ArtistTree() const { return Children(Root(e_lItemTree_DataBase)).at(0); }
+
+    const ItemId m_a = CreateGroup(L"A");
+    const ItemId m_b = CreateGroup(L"B");
+    const ItemId m_one = AddTrack(m_a, L"One", 1);
+    const ItemId m_two = AddTrack(m_a, L"Two", 2, L"Bob");
+    const ItemId m_three = AddTrack(m_b, L"Three", 4);
+};
+
+TEST_F(Edit, ANewLibraryHasTheseBytes) {
+    EXPECT_EQ(Database(L"01TREE01"), Hex("'TREE' 0101 0000 02 00*7"
+                                         "'GPLB' 00000030 00004010 00000000 'TPLB' 00004040 00000020 00000000"
+                                         "'GPLB' 0002 0008 0000 0002 00000000"
+                                         "0001 01 00 0001 0000  0002 01 00 0003 0000  00*16368"
+                                         "'TPLB' 0003 0002 0000 0003 00000000  0001 0002 0003 00*10"));
+
+    const Bytes unsetFrames = Joined({Frame("TPE1"), Frame("TCON"), Frame("TSOP"), Frame("PICP"), Frame("PIC0")});
+    EXPECT_EQ(Database(L"03GINF01"),
+              Joined({Hex("'GPIF' 0101 0000 01 00*7 'GPFB' 00000020 00000630 00000000 'GPFB' 0002 0310 00*8"),
+                      Hex("00*8 0000012C 0006 0080"), Frame("TIT2", L"A"), unsetFrames, Hex("00*8 00000190 0006 0080"),
+                      Frame("TIT2", L"B"), unsetFrames}));
+
+    EXPECT_EQ(Database(L"04CNTINF").size(), TrackRecord(4));
+    EXPECT_TRUE(Holds(L"04CNTINF", 0, Hex("'CNIF' 0101 0000 01 00*7 'CNFB' 00000020 000007C0 00*4 'CNFB' 0003 0290")));
+    EXPECT_TRUE(Holds(L"04CNTINF", TrackRecord(2) + 4,
+                      Joined({Hex("04002900 000000C8 0005 0080"), Frame("TIT2", L"Two"), Frame("TPE1", L"Bob"),
+                              Frame("TALB"), Frame("TCON"), Frame("TSOP")})));
+
+    EXPECT_TRUE(Holds(L"02TREINF", TreeRecord(1), Joined({Hex("00*8 000002BC 0001 0080"), Frame("TIT2")})));
+    EXPECT_TRUE(TreeHolds(L"01TREE02", "0002 0008 0000 0002 00*4  0001 01 00 0001 0000  0002 01 00 0003 0000",
+                          "0003 0002 0000 0003 00*4  0001 0003 0002"));
+}
+
+TEST_F(Edit, GroupsAreWrittenDepthFirstAndFreedNumbersComeBack) {
+    const ItemId c = AddGroup(m_a, L"C", e_lPosition_Fore);
+    const ItemId d = AddGroup(c, L"D");
+    const ItemId e = AddGroup(d, L"E", e_lPosition_Back);
+    AddGroup(e, L"F");
+    EXPECT_THAT(Move({m_b}, e), ElementsAre(S_OK));
+    EXPECT_THAT(Delete({d}), ElementsAre(S_OK));
+    ASSERT_OK(Save());
+    EXPECT_TRUE(TreeHolds(L"01TREE01",
+                          "0006 0008 0000 0005 00*4  0003 01 00 0000 0000  0005 02 00 0000 0000  0006 03 00 0000 0000"
+                          "0002 03 00 0001 0000  0001 01 00 0002 0000  0004 00*6",
+                          "0003 0002 0000 0003 00*4  0003 0001 0002"));
+    EXPECT_TRUE(Holds(L"00GTRLST", 176, Hex("0001 0001 00*12 0003")));
+
+    Connect();
+    EXPECT_EQ(Outline(Root()), L"C(E(F,B(Three))),A(One,Two)");
+    CreateGroup(L"G");
+    CreateGroup(L"H");
+    ASSERT_OK(Save());
+    EXPECT_TRUE(Holds(L"03GINF01", GroupRecord(4) + 16, Frame("TIT2", L"G")));
+    EXPECT_TRUE(Holds(L"03GINF01", GroupRecord(7) + 16, Frame("TIT2", L"H")));
+}
+
+TEST_F(Edit, RenamingAGroupChangesItsRecordAlone) {
+    const FileContents before = AllFiles();
+    EXPECT_HR(Set(m_b, e_lItemFringe_Title, std::wstring(61, L'海')), 0x0004A001);
+    EXPECT_OK(Set(m_b, e_lItemFringe_Genre, L"Folk"));
+    EXPECT_OK(Set(Root(), e_lItemFringe_Title, L"Kept nowhere"));
+    ASSERT_OK(Save());
+    EXPECT_THAT(ChangedSince(before), ElementsAre(DatabasePath(L"03GINF01")));
+    EXPECT_TRUE(Holds(L"03GINF01", GroupRecord(2) + 16,
+                      Joined({Frame("TIT2", std::wstring(60, L'海')), Frame("TPE1"), Frame("TCON", L"Folk")})));
+    Connect();
+    EXPECT_EQ(Outline(Root()), L"A(One,Two)," + std::wstring(60, L'海') + L"(Three)");
+}
+
+TEST_F(Edit, ATracksNewTagsReachItsRecordItsFileAndTheBrowseTrees) {
+    EXPECT_OK(Set(m_two, e_lItemFringe_Title, L"Zwei"));
+    EXPECT_OK(Set(m_two, e_lItemFringe_Artist, L"Abe"));
+    EXPECT_OK(Set(m_two, e_lItemFringe_Composer, L"Cy"));
+    EXPECT_OK(Set(m_two, e_lItemInfo_CdTrackNumber, CVariant::FromUlong(7)));
+    ASSERT_OK(Save());
+    EXPECT_TRUE(Holds(L"04CNTINF", TrackRecord(2) + 16, Joined({Frame("TIT2", L"Zwei"), Frame("TPE1", L"Abe")})));
+    const std::string file(AsText(m_player.Read(L"\\TVRAUDIO\\10F00\\10000002.TVA")));
+    EXPECT_THAT(file, HasSubstr(std::string(AsText(Hex("'TCOM' 00000005 0000 02 0043 0079")))));
+    EXPECT_TRUE(file.ends_with(AsText(Noise(2 * 17640))));
+
+    Connect();
+    EXPECT_EQ(Outline(ArtistTree()), L"Abe(Zwei),Ann(One,Three)");
+    const ItemId track = Children(Children(Root()).at(0)).at(1);
+    EXPECT_EQ(BstrView(Property(track, e_lItemFringe_Composer).bstrVal), L"Cy");
+    EXPECT_EQ(Property(track, e_lItemInfo_CdTrackNumber).ulVal, 7);
+}
+
+TEST_F(Edit, ARefusedPropertyChangesNothing) {
+    const ItemId artist = Children(ArtistTree()).at(0);
+    const CVariant text = CVariant::FromText(L"x");
+    const struct {
+        ItemId item;
+        EKivItemProperty id;
+        CVariant value;
+        ULONG result;
+    } cases[] = {
+        {m_one, e_lItemAudio_Duration, CVariant::FromHyper(1), 0x8004E003},
+        {m_one, e_lItemFringe_Sort_Title, text, 0x8004E000},
+        {m_one, e_lTextFringe_Normal_Start, text, 0x80070057},
+        {m_one, e_lItemInfo_CdTrackNumber, CVariant::FromUlong(0x80000000), 0x8004E002},
+        {m_one, e_lItemInfo_CdTrackNumber, text, 0x80070057},
+        {m_one, e_lItemFringe_Title, CVariant::FromUlong(1), 0x80070057},
+        {m_a, e_lItemFringe_AlbumTitle, text, 0x8004E000},
+        {m_a, e_lItemFringe_ImageFilePath, text, 0x80070057},
+        {artist, e_lItemFringe_Title, text, 0x8004E003},
+        {Children(artist).at(0), e_lItemFringe_Title, text, 0x80070057},
+    };
+    for (const auto& entry : cases) {
+        EXPECT_HR(Set(entry.item, entry.id, entry.value), entry.result) << &entry - cases;
+    }
+    EXPECT_HR(SetMedium(e_lMediumProperty_MediumUserName, L"x"), E_INVALIDARG);
+    EXPECT_OK(m_manager->EndTransaction(Id()));
+}
+
+TEST_F(Edit, AMovedTrackTakesItsPlayTimeAlongOnce) {
+    const FileContents before = AllFiles();
+    Move({m_two, m_two}, m_three, e_lPosition_Fore);
+    ASSERT_OK(Save());
+    EXPECT_THAT(ChangedSince(before), ElementsAre(DatabasePath(L"01TREE01"), DatabasePath(L"03GINF01")));
+    EXPECT_TRUE(TreeHolds(L"01TREE01", "0002 0008 0000 0002 00*4  0001 01 00 0001 0000  0002 01 00 0002 0000",
+                          "0003 0002 0000 0003 00*4  0001 0002 0003"));
+    EXPECT_TRUE(Holds(L"03GINF01", GroupRecord(1) + 8, Hex("00000064")));
+    EXPECT_TRUE(Holds(L"03GINF01", GroupRecord(2) + 8, Hex("00000258")));
+    Connect();
+    EXPECT_EQ(Outline(Root()), L"A(One),B(Two,Three)");
+}
+
+TEST_F(Edit, APlaceAgainstTheRulesIsRefused) {
+    const ItemId outer = CreateGroup(L"C");
+    const ItemId inner = AddGroup(outer, L"D");
+    const ItemId lists = AddPlaylistTree();
+    const ItemId list = AddGroup(lists, L"L");
+    const ItemId reference = AddReference(list, m_one);
+
+    EXPECT_HR(TryCreate(m_a), E_INVALIDARG);
+    EXPECT_HR(TryCreate(m_one, e_lPosition_Back), E_INVALIDARG);
+    EXPECT_HR(TryCreate(Root(), e_lPosition_Fore), E_INVALIDARG);
+    EXPECT_HR(TryCreate(inner, e_lPosition_Inside, e_lItem_Component), E_INVALIDARG);
+    EXPECT_HR(TryCreate(ArtistTree()), E_INVALIDARG);
+    EXPECT_HR(TryCreate(list), E_INVALIDARG);
+    EXPECT_HR(TryCreate(Root(e_lItemTree_PlayList)), 0x8004E01A);
+    EXPECT_FAILS(AddReference(lists, m_one), E_INVALIDARG);
+    EXPECT_FAILS(AddReference(inner, m_one), E_INVALIDARG);
+
+    EXPECT_FAILS(Move({m_one}, Root()), E_INVALIDARG);
+    EXPECT_FAILS(Move({m_one}, outer), E_INVALIDARG);
+    EXPECT_FAILS(Move({m_one}, m_three), E_INVALIDARG);
+    EXPECT_FAILS(Move({m_one, m_b}, inner), E_INVALIDARG);
+    EXPECT_FAILS(Move({inner}, m_a), E_INVALIDARG);
+    EXPECT_FAILS(Move({m_a}, Root(), e_lPosition_Back), E_INVALIDARG);
+    EXPECT_FAILS(Move({m_one}, list), E_INVALIDARG);
+    EXPECT_FAILS(Move({list}, lists, e_lPosition_Back), E_INVALIDARG);
+    EXPECT_THAT(Move({outer}, inner), ElementsAre(testing::Lt(0)));
+    EXPECT_THAT(Move({reference}, m_b), ElementsAre(testing::Lt(0)));
+
+    for (const Items& items : {Items{Root()}, {m_a}, {m_one}, {inner, reference}, {ArtistTree()}}) {
+        EXPECT_FAILS(Delete(items), E_INVALIDARG);
+    }
+
+    ASSERT_OK(Save());
+    EXPECT_TRUE(Holds(L"03GINF01", GroupRecord(2) + 8, Hex("00000190")));
+    Connect();
+    EXPECT_EQ(Outline(Root()), L"A(One,Two),B(Three),C(D)");
+    EXPECT_EQ(PlaylistOutline(), L"Lists(L(One))");
+}
+
+TEST_F(Edit, AGroupNamedTwiceIsDeletedAndFreedOnce) {
+    const ItemId c = CreateGroup(L"C");
+    EXPECT_THAT(Delete({c, c}), ElementsAre(S_OK, testing::Lt(0)));
+    CreateGroup(L"D");
+    CreateGroup(L"E");
+    ASSERT_OK(Save());
+    EXPECT_TRUE(Holds(L"01TREE01", 0x50, Hex("0003 01 00*5  0004 01 00*5  00*8")));
+}
+
+TEST_F(Edit, PlaylistsGetATreeOfTheirOwn) {
+    const ItemId lists = AddPlaylistTree();
+    const ItemId first = AddGroup(lists, L"First");
+    const ItemId second = AddGroup(lists, L"Second");
+    AddReference(first, m_three);
+    const ItemId moved = AddReference(first, m_two);
+    AddReference(first, m_three);
+    EXPECT_THAT(Move({moved}, second), ElementsAre(S_OK));
+    EXPECT_OK(Set(lists, e_lItemFringe_Title, L"Mine"));
+    EXPECT_OK(Set(second, e_lItemInfo_PlaylistSyncId, CVariant::FromUlong(0x01020304)));
+    EXPECT_OK(Set(second, e_lItemFringe_Title, L"Synced"));
+    ASSERT_OK(Save());
+
+    EXPECT_TRUE(TreeHolds(L"01TREE22", "0002 0008 0000 0002 00*4  0001 01 00 0001 0000  0002 01 00 0003 0000",
+                          "0003 0002 0000 0003 00*4  0003 0003 0002"));
+    EXPECT_EQ(Database(L"03GINF22").size(), GroupRecord(3));
+    EXPECT_TRUE(Holds(L"03GINF22", GroupRecord(1), Joined({Hex("00*8 00000320 0006 0080"), Frame("TIT2", L"First")})));
+    EXPECT_TRUE(Holds(L"03GINF22", GroupRecord(2), Hex("01020304 01000000 000000C8")));
+    EXPECT_TRUE(Holds(L"02TREINF", TreeRecord(0x22) + 8, Joined({Hex("000003E8 0001 0080"), Frame("TIT2", L"Mine")})));
+    // Five rows in use, and then a filler for each number from 5 to 0x21.
+    EXPECT_EQ(Database(L"00GTRLST").size(), 176 + 0x22 * 80);
+    EXPECT_TRUE(Holds(L"00GTRLST", 160, Hex("'GTLB' 0022 0050 0000 0005 03 00")));
+    EXPECT_TRUE(Holds(L"00GTRLST", 176 + 4 * 80, Hex("0022 0002 00*12 0001 00*62  0005 00*78")));
+
+    Connect();
+    EXPECT_EQ(PlaylistOutline(), L"Mine(First(Three,Three),Synced(Two))");
+}
+
+TEST_F(Edit, DeletingPlaylistItemsStopsAtTheFirstThatCannotGo) {
+    const ItemId lists = AddPlaylistTree();
+    const ItemId list = AddGroup(lists, L"L");
+    const ItemId one = AddReference(list, m_one);
+    const ItemId two = AddReference(list, m_two);
+    ASSERT_OK(Save());
+    EXPECT_THAT(Delete({one, list, two}), ElementsAre(S_OK, E_INVALIDARG, E_INVALIDARG));
+    EXPECT_EQ(PlaylistOutline(), L"Lists(L(Two))");
+    EXPECT_EQ(PlayTime(list), 200);
+
+    EXPECT_THAT(Delete({two, list, lists}), ElementsAre(S_OK, S_OK, S_OK));
+    ASSERT_OK(Save());
+    EXPECT_EQ(Database(L"00GTRLST").size(), 176 + 4 * 80);
+    Connect();
+    EXPECT_EQ(PlaylistOutline(), L"");
+    EXPECT_EQ(Outline(Root()), L"A(One,Two),B(Three)");
+}
+
+TEST_F(Edit, ThePlayersOwnPlaylistsOnlyLoseDeletedTracks) {
+    stored::SDatabase database = stored::LargeLibrary(2);
+    database.trees[5] = {
+        stored::ePlaylists,
+        L"Own",
+        {{.number = 1, .title = L"L", .tracks = {2, 1}, .duration = 2000, .syncId = 5, .revision = 0x1FF}}};
+    stored::Write(m_player, database);
+    Connect();
+    const ItemId list = Children(Children(Root(e_lItemTree_PlayList)).at(0)).at(0);
+    const ItemId reference = Children(list).at(0);
+    const ItemId track = Children(Children(Root()).at(0)).at(0);
+    EXPECT_HR(TryCreate(list, e_lPosition_Back), E_INVALIDARG);
+    EXPECT_FAILS(AddReference(list, track), E_INVALIDARG);
+    EXPECT_FAILS(Move({reference}, list), E_INVALIDARG);
+    EXPECT_FAILS(Move({reference}, AddGroup(AddPlaylistTree(), L"Mine")), E_INVALIDARG);
+    EXPECT_THAT(Delete({reference}), ElementsAre(E_INVALIDARG));
+    EXPECT_HR(Set(list, e_lItemFringe_Title, L"x"), 0x8004E003);
+
+    DeleteTrack(track);
+    ASSERT_OK(Save());
+    EXPECT_TRUE(TreeHolds(L"01TREE05", "0001 0008 0000 0001 00*4  0001 01 00 0001", "0001 0002 0000 0001 00*4  0002"));
+    EXPECT_TRUE(Holds(L"03GINF05", GroupRecord(1), Hex("00000005 00010000 000003E8")));
+}
+
+TEST_F(Edit, ADeletedTrackLeavesEveryTreeAndItsNumberIsReused) {
+    const ItemId list = AddGroup(AddPlaylistTree(), L"L");
+    AddReference(list, m_two);
+    AddReference(list, m_one);
+    EXPECT_OK(Set(m_two, e_lItemFringe_Title, L"Doomed"));
+    const Bytes records = Database(L"04CNTINF");
+    DeleteTrack(m_two);
+    EXPECT_FALSE(m_player.Has(L"\\TVRAUDIO\\10F00\\10000002.TVA"));
+    ASSERT_OK(Save());
+    EXPECT_TRUE(Holds(L"01TREE01", 0x4044, Hex("0003 0002 0000 0002 00*4  0001 0003 0002")));
+    EXPECT_TRUE(Holds(L"03GINF01", GroupRecord(1) + 8, Hex("00000064")));
+    EXPECT_TRUE(Holds(L"02TREINF", TreeRecord(1) + 8, Hex("000001F4")));
+    EXPECT_EQ(Database(L"04CNTINF"), records);
+
+    Connect();
+    EXPECT_EQ(Outline(Root()), L"A(One),B(Three)");
+    EXPECT_EQ(Outline(ArtistTree()), L"Ann(One,Three)");
+    EXPECT_EQ(PlaylistOutline(), L"Lists(L(One))");
+    EXPECT_EQ(MediumProperty(e_lMediumProperty_ExpectedTrackDescriptorNumber).ulVal, 2);
+    EXPECT_EQ(MediumProperty(e_lMediumProperty_ExpectedTrackDescriptorNumber).ulVal, 4);
+}
+
+TEST_F(Edit, APictureStaysUntilTheCommitThatDropsIt) {
+    const std::wstring first = L"\\TVRAUDIO\\20P03\\1G0003P0.JPG";
+    const std::wstring second = L"\\TVRAUDIO\\20P03\\1G0003NA.JPG";
+    ASSERT_OK(SetPicture(CreateGroup(L"C")));
+    ASSERT_OK(Save());
+    EXPECT_TRUE(Holds(L"03GINF01", GroupRecord(3) + 16 + 4 * 128, Frame("PICP", L"008016;20P03\\1G0003P0.JPG")));
+
+    Connect();
+    const ItemId group = Children(Root()).at(2);
+    EXPECT_EQ(BstrView(Property(group, e_lItemFringe_ImageFilePath).bstrVal), L"E:" + first);
+    ASSERT_OK(SetPicture(group));
+    EXPECT_TRUE(m_player.Has(first));
+    ASSERT_OK(Save());
+    EXPECT_FALSE(m_player.Has(first));
+
+    EXPECT_THAT(Delete({group}), ElementsAre(S_OK));
+    EXPECT_TRUE(m_player.Has(second));
+    ASSERT_OK(Save());
+    EXPECT_FALSE(m_player.Has(second));
+}
+
+TEST_F(Edit, TheMediumsNameIsTheTitleOfTheFirstTree) {
+    const FileContents before = AllFiles();
+    EXPECT_HR(SetMedium(e_lMediumProperty_MediumName, std::wstring(61, L'n')), 0x0004A001);
+    EXPECT_EQ(BstrView(MediumProperty(e_lMediumProperty_MediumName).bstrVal), std::wstring(60, L'n'));
+    EXPECT_OK(SetMedium(e_lMediumProperty_MediumName, L"旅"));
+    ASSERT_OK(Save());
+    EXPECT_THAT(ChangedSince(before), ElementsAre(DatabasePath(L"02TREINF")));
+    EXPECT_TRUE(Holds(L"02TREINF", TreeRecord(1) + 8, Hex("000002BC 0001 0080 'TIT2' 0002 65C5 00*120")));
+    Connect();
+    EXPECT_EQ(BstrView(MediumProperty(e_lMediumProperty_MediumName).bstrVal), L"旅");
+}
+
+using EditLimit = Edit;
+
+TEST_F(EditLimit, AMediumHolds4096Groups) {
+    for (int count = 2; count < 4096; ++count) {
+        ASSERT_OK(TryCreate(m_b, e_lPosition_Back));
+    }
+    EXPECT_HR(TryCreate(Root()), 0x8004E01A);
+    ASSERT_OK(Save());
+    EXPECT_EQ(Database(L"03GINF01").size(), GroupRecord(4097));
+    EXPECT_TRUE(Holds(L"01TREE01", 0x34, Hex("1000 0008 0000 1000")));
+    Connect();
+    EXPECT_EQ(Children(Root()).size(), 4096);
+    EXPECT_HR(TryCreate(Root()), 0x8004E01A);
+}
+
+TEST_F(EditLimit, APlaylistHolds999Tracks) {
+    const ItemId lists = AddPlaylistTree();
+    const ItemId full = AddGroup(lists, L"Full");
+    const ItemId outsider = AddReference(AddGroup(lists, L"Other"), m_two);
+    for (int count = 0; count < 999; ++count) {
+        AddReference(full, m_one);
+    }
+    EXPECT_FAILS(AddReference(full, m_one), 0x8004E019);
+    EXPECT_FAILS(Move({outsider}, full), 0x8004E019);
+    EXPECT_THAT(Move({Children(full).front()}, full), ElementsAre(S_OK));
+    EXPECT_EQ(PlayTime(full), 99900);
+}
+
+TEST_F(EditLimit, AGroupHolds999Tracks) {
+    std::vector<WORD> numbers(998);
+    std::iota(numbers.begin(), numbers.end(), 1);
+    stored::SDatabase database{.tracks = std::vector<stored::STrack>(1000)};
+    database.trees[1].groups = {{1, L"Full", numbers}, {2, L"Other", {999, 1000}}};
+    stored::AddBrowseTrees(database);
+    stored::Write(m_player, database);
+    Connect();
+    const ItemId full = Children(Root()).at(0);
+    const Items outsiders = Children(Children(Root()).at(1));
+
+    EXPECT_FAILS(Move(outsiders, full), 0x8004E019);
+    EXPECT_THAT(Move({Children(full).front(), outsiders.front()}, full), ElementsAre(S_OK, S_OK));
+    EXPECT_HR(TryCreate(full, e_lPosition_Inside, e_lItem_Component), 0x8004E019);
+    EXPECT_FAILS(AddTrack(full, L"Too many"), E_FAIL);
+    EXPECT_EQ(Children(full).size(), 999);
+}
+
+TEST_F(EditLimit, TrackNumbersEndAt65535) {
+    stored::SDatabase database = stored::LargeLibrary(1);
+    database.trees[1].freeTracks = {0, 0xFFFE};
+    stored::Write(m_player, database);
+    Connect();
+    for (ULONG number = 2; number <= 0xFFFF; ++number) {
+        ASSERT_EQ(MediumProperty(e_lMediumProperty_ExpectedTrackDescriptorNumber).ulVal, number);
+    }
+    EXPECT_FAILS(MediumProperty(e_lMediumProperty_ExpectedTrackDescriptorNumber), 0x8004E019);
+}
+
+TEST_F(EditLimit, PlaylistsNestSevenLevelsDeep) {
+    Items levels{AddPlaylistTree()};
+    while (levels.size() <= 7) {
+        levels.push_back(AddGroup(levels.back(), L"Level"));
+    }
+    EXPECT_TRUE(FAILED(TryCreate(levels[7])));
+    const ItemId outer = AddGroup(levels[0], L"Outer");
+    AddReference(AddGroup(outer, L"Inner"), m_one);
+    EXPECT_FAILS(Move({outer}, levels[6]), E_INVALIDARG);
+    EXPECT_FAILS(Move({outer}, levels[7], e_lPosition_Back), E_INVALIDARG);
+    EXPECT_THAT(Move({outer}, levels[5]), ElementsAre(S_OK));
+    ASSERT_OK(Save());
+    EXPECT_TRUE(Holds(L"00GTRLST", 176 + 4 * 80, Hex("0022 0002 00*12 0007")));
+    Connect();
+    EXPECT_THAT(PlaylistOutline(), HasSubstr(L"Level(Level),Outer(Inner(One))"));
+}
+
+class Strays : public Edit {
+protected:
+    std::vector<std::wstring> Listed() const {
+        CTaskArray<BSTR> paths;
+        Check(m_manager->GetDeviceFileList(Id(), paths.PutCount(), paths.Put()));
+        return {paths.begin(), paths.end()};
+    }
+};
+
+TEST_F(Strays, AreListedAndDeletedAndNothingElseIs) {
+    ASSERT_OK(SetPicture(AddGroup(CreateGroup(L"Outer"), L"Inner")));
+    ASSERT_OK(SetPicture(AddGroup(AddGroup(AddPlaylistTree(), L"Folder"), L"List")));
+    ASSERT_OK(Save());
+    for (const wchar_t* other : {L"10000009.dat", L"10000009.BAK", L"01TREE09.old", L"COVER123.JPG",
+                                 L"10F00\\1000WXYZ.TVA", L"NOTES\\README.TXT", L"..\\10000009.TVA"}) {
+        m_player.Write(L"\\TVRAUDIO\\" + std::wstring(other), Hex("01"));
+    }
+    EXPECT_THAT(Listed(), IsEmpty());
+
+    const FileContents sound = AllFiles();
+    std::vector<std::wstring> strays;
+    for (const wchar_t* stray :
+         {L"10000001.TVA", L"00OLD\\10000002.TVA", L"10F00\\1000007b.tva", L"20P04\\1G000401.JPG"}) {
+        m_player.Write(L"\\TVRAUDIO\\" + std::wstring(stray), Hex("01"));
+        strays.push_back(L"E:\\TVRAUDIO\\" + std::wstring(stray));
+    }
+    Connect();
+    EXPECT_THAT(Listed(), testing::UnorderedElementsAreArray(strays));
+    EXPECT_OK(m_manager->DeleteDeviceFileList(Id()));
+    EXPECT_THAT(ChangedSince(sound), IsEmpty());
+}
+
+TEST_F(Strays, ADeletionThatFailsIsReported) {
+    m_player.Write(L"\\TVRAUDIO\\10F00\\10000009.TVA", Hex("01"));
+    m_player.Write(L"\\TVRAUDIO\\20P01\\1G0001P0.JPG", Hex("01"));
+    m_player.Io().Fail({.kind = sim::EIo::Delete, .path = L".TVA"});
+    EXPECT_HR(m_manager->DeleteDeviceFileList(Id()), E_FAIL);
+    EXPECT_THAT(Listed(), ElementsAre(L"E:\\TVRAUDIO\\10F00\\10000009.TVA"));
+}
+
+TEST_F(Strays, AMalformedDatabaseCostsNoAudioFile) {
+    SpoilTreeList();
+    const FileContents before = AllFiles();
+    Connect();
+    EXPECT_HR(m_manager->DeleteDeviceFileList(Id()), 0x8004E017);
+    EXPECT_THAT(ChangedSince(before), IsEmpty());
+}
+
+} // namespace
