@@ -59,7 +59,9 @@ HRESULT CopyFringe(CQadTvaFile& file, IKivTvrPropertyPack& pack) {
         return listed;
     }
     for (const LONG id : ids) {
-        file.PutTpcProperty(id, ValuesIn(pack, id));
+        if (const CKivVariantArray values = ValuesIn(pack, id); !values.empty()) {
+            file.PutTpcProperty(id, values);
+        }
     }
     return S_OK;
 }
