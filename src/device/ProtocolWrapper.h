@@ -9,7 +9,7 @@
 
 /// Turns drive letters into device ids and back: it keeps a record for each drive that holds a player, and sends every
 /// call to the device control or the file system of its device id.
-class CTolvoProtocolWrapper final : public IKivProtocolWrapper {
+class CTolvoProtocolWrapper : public IKivProtocolWrapper {
 public:
     // Players as devices: ProtocolWrapper.cpp and ProtocolWrapperDevice.cpp
     HRESULT Initialize() override;

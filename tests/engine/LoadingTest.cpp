@@ -1,0 +1,137 @@
+// Loads that a host cannot bring about through the DLL, or only by waiting for a minute.
+#include "engine/DeviceFormatTolvo.h"
+#include "platform/Bstr.h"
+#include "platform/Variant.h"
+#include "tests/support/AccessedPlayer.h"
+#include "tests/system/DatabaseWriter.h"
+
+namespace {
+
+constexpr const wchar_t* kTreeList = L"\\TVRAUDIO\\00GTRLST.DAT";
+
+class CBentProtocol : public CTolvoProtocolWrapper {
+public:
+    bool hardDisk = false;
+    bool busy = false;
+
+    HRESULT GetDeviceInfo(LPCWSTR deviceId, SKivDeviceInfo_** info) override {
+        const HRESULT result = CTolvoProtocolWrapper::GetDeviceInfo(deviceId, info);
+        if (SUCCEEDED(result) && hardDisk) {
+            FreeContents((*info)->m_bstrDeviceName);
+            (*info)->m_bstrDeviceName = CBstr(L"ZAZORID1").Release();
+        }
+        return result;
+    }
+
+    HRESULT StartAccession(LPCWSTR deviceId) override {
+        return busy ? E_PENDING : CTolvoProtocolWrapper::StartAccession(deviceId);
+    }
+};
+
+class Loading : public testing::Test {
+protected:
+    explicit Loading(DWORD checkoutModel = 1) {
+        sim::InstallProductFamily();
+        sim::SetPlugInSetting(L"CheckoutModel", checkoutModel);
+        CKivFile::SetFileSystem(&m_protocol);
+        Check(CkoDeviceFormatTolvo::StorePcBehaviorType());
+        Check(m_engine.Initialize(FindPlayer(m_protocol, m_player), m_protocol));
+    }
+    ~Loading() override {
+        Notify({e_lDeviceEvent_MediumEjected});
+        CKivFile::SetFileSystem(nullptr);
+    }
+
+    HRESULT Notify(std::initializer_list<EDeviceEvent> events) { return m_engine.NotifyDeviceChange(events); }
+
+    /// Two tracks in one group, as a hard-disk player keeps them.
+    stored::SDatabase WriteOldDatabase() {
+        stored::SDatabase database{0x0100, {{L"One", L"Ann"}, {L"Two", L"Bob"}}};
+        database.trees[1] = {stored::eBasic, L"Disk", {{1, L"Group", {2, 1}, 1, 2000}}};
+        stored::Write(m_player, database);
+        m_protocol.hardDisk = true;
+        return database;
+    }
+
+    /// Throws what the load leaves as the answer to every read.
+    ULONG GroupCount() {
+        ItemId root = 0;
+        ULONG count = 0;
+        Check(m_engine.GetRootItem(e_lItemTree_Group, &root));
+        Check(m_engine.GetChildItemCount(root, &count));
+        return count;
+    }
+
+    const sim::CSimulatedPlayer m_player;
+    CBentProtocol m_protocol;
+    CkoDeviceFormatTolvo m_engine;
+};
+
+class LoadingForAGroupingHost : public Loading {
+protected:
+    LoadingForAGroupingHost() : Loading(0) {}
+};
+
+TEST_F(Loading, TheLastEventDecides) {
+    EXPECT_HR(m_engine.StartTransaction(), 0x8004E00A);
+    EXPECT_HR(Notify({}), E_FAIL);
+    EXPECT_HR(Notify({e_lDeviceEvent_DeviceConnected}), E_FAIL);
+    EXPECT_OK(Notify({e_lDeviceEvent_MediumInserted, e_lDeviceEvent_MediumEjected}));
+    EXPECT_FALSE(m_engine.IsMediumLoaded());
+
+    EXPECT_OK(Notify({e_lDeviceEvent_DeviceConnected, e_lDeviceEvent_MediumInserted}));
+    ASSERT_OK(m_engine.StartTransaction());
+    EXPECT_EQ(GroupCount(), 0);
+
+    stored::Write(m_player, stored::LargeLibrary(51));
+    EXPECT_OK(Notify({e_lDeviceEvent_MediumInserted}));
+    EXPECT_EQ(GroupCount(), 2);
+
+    EXPECT_OK(Notify({e_lDeviceEvent_MediumEjected}));
+    EXPECT_FAILS(GroupCount(), 0x8004E00A);
+}
+
+TEST_F(Loading, ABusyDriveIsNotTakenForAnEmptyOne) {
+    stored::Write(m_player, stored::LargeLibrary(1));
+    m_protocol.busy = true;
+    ASSERT_OK(Notify({e_lDeviceEvent_MediumInserted}));
+    EXPECT_HR(m_engine.StartTransaction(), E_FAIL);
+
+    m_protocol.busy = false;
+    ASSERT_OK(m_engine.StartTransaction());
+    ItemId group = 0;
+    EXPECT_FAILS(GroupCount(), E_PENDING);
+    EXPECT_HR(m_engine.CreateItem(e_lItem_Container, 1, e_lPosition_Inside, &group), E_PENDING);
+}
+
+TEST_F(Loading, AHardDiskDatabaseIsConvertedWithAllItsRecords) {
+    stored::SDatabase database = WriteOldDatabase();
+    ASSERT_OK(Notify({e_lDeviceEvent_MediumInserted}));
+    ASSERT_OK(m_engine.StartTransaction());
+    EXPECT_EQ(GroupCount(), 1);
+
+    const sim::CSimulatedPlayer expected({.drive = 'F', .plugged = false});
+    database.version = 0x0101;
+    stored::Write(expected, database);
+    for (const wchar_t* path : {L"\\TVRAUDIO\\03GINF01.DAT", L"\\TVRAUDIO\\04CNTINF.DAT"}) {
+        EXPECT_EQ(m_player.Read(path), expected.Read(path)) << std::filesystem::path(path);
+    }
+    for (const std::wstring& path : m_player.Files()) {
+        EXPECT_EQ(CByteReader(m_player.Read(path)).Get(SField<WORD>{4}), 0x0101) << std::filesystem::path(path);
+    }
+    EXPECT_TRUE(m_player.Has(L"\\TVRAUDIO\\01TREE04.DAT"));
+
+    ASSERT_OK(Notify({e_lDeviceEvent_MediumInserted}));
+    EXPECT_EQ(GroupCount(), 1);
+}
+
+TEST_F(LoadingForAGroupingHost, LeavesAHardDiskPlayerAlone) {
+    WriteOldDatabase();
+    const Bytes list = m_player.Read(kTreeList);
+    ASSERT_OK(Notify({e_lDeviceEvent_MediumInserted}));
+    ASSERT_OK(m_engine.StartTransaction());
+    EXPECT_FAILS(GroupCount(), E_FAIL);
+    EXPECT_EQ(m_player.Read(kTreeList), list);
+}
+
+} // namespace
