@@ -128,6 +128,32 @@ TEST_F(Committing, AFailedSpaceQueryKeepsTheEdits) {
     EXPECT_EQ(Library(), kEditedLibrary);
 }
 
+class CommittingWithFault : public Committing, public testing::WithParamInterface<EIo> {};
+
+TEST_P(CommittingWithFault, NeverPassesForWholeAndIsMadeGoodByTheNextCommit) {
+    const FileContents start = AllFiles();
+    EditEverything();
+    ASSERT_OK(Save());
+    const FileContents whole = AllFiles();
+    int nth = 1;
+    for (bool faulted = true; faulted && !HasFailure(); ++nth) {
+        SCOPED_TRACE(nth);
+        Restore(start);
+        Connect();
+        EditEverything();
+        m_player.Io().Fail({GetParam(), nth});
+        const HRESULT result = Save();
+        faulted = m_player.Io().FaultCount() != 0;
+        m_player.Io().Reset();
+        EXPECT_EQ(FAILED(result), faulted);
+        EXPECT_OK(Save());
+        EXPECT_THAT(ChangedSince(whole), IsEmpty());
+    }
+    EXPECT_GT(nth, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachCall, CommittingWithFault, testing::Values(EIo::Write, EIo::Resize));
+
 TEST_F(Committing, ATagThatCannotBeWrittenIsReportedOnceAndCostsNoRecord) {
     EXPECT_OK(Set(m_one, e_lItemFringe_Title, L"Eins"));
     EditEverything();
@@ -139,13 +165,18 @@ TEST_F(Committing, ATagThatCannotBeWrittenIsReportedOnceAndCostsNoRecord) {
     EXPECT_OK(Save());
 }
 
-TEST_F(Committing, MakesTheSharedFilesAnewWhenTheyHaveGone) {
-    EditEverything();
-    m_player.Remove(DatabasePath(L"00GTRLST"));
-    m_player.Remove(DatabasePath(L"02TREINF"));
-    EXPECT_OK(Save());
-    Connect();
-    EXPECT_EQ(Library(), kEditedLibrary);
+TEST_F(Committing, MakesTheSharedFilesAnewWhenTheyHaveGoneAlsoAtASecondTry) {
+    HRESULT result = E_FAIL;
+    for (int nth = 1; FAILED(result) && !HasFailure(); ++nth) {
+        m_player.Remove(DatabasePath(L"00GTRLST"));
+        m_player.Remove(DatabasePath(L"02TREINF"));
+        m_player.Io().Fail({EIo::Write, nth});
+        result = Save();
+        m_player.Io().Reset();
+        EXPECT_OK(Save());
+        Connect();
+        EXPECT_EQ(Library(), kLibrary) << nth;
+    }
 }
 
 TEST_F(Committing, KeepsEveryRowWhenTheFirstTreeIsNotTheFirstRow) {

@@ -376,7 +376,7 @@ TEST_F(EditLimit, PlaylistsNestSevenLevelsDeep) {
     while (levels.size() <= 7) {
         levels.push_back(AddGroup(levels.back(), L"Level"));
     }
-    EXPECT_TRUE(FAILED(TryCreate(levels[7])));
+    EXPECT_HR(TryCreate(levels[7]), E_INVALIDARG);
     const ItemId outer = AddGroup(levels[0], L"Outer");
     AddReference(AddGroup(outer, L"Inner"), m_one);
     EXPECT_FAILS(Move({outer}, levels[6]), E_INVALIDARG);
@@ -386,6 +386,19 @@ TEST_F(EditLimit, PlaylistsNestSevenLevelsDeep) {
     EXPECT_TRUE(Holds(L"00GTRLST", 176 + 4 * 80, Hex("0022 0002 00*12 0007")));
     Connect();
     EXPECT_THAT(PlaylistOutline(), HasSubstr(L"Level(Level),Outer(Inner(One))"));
+}
+
+TEST_F(EditLimit, GroupsNestSevenLevelsDeep) {
+    Items levels{Root()};
+    while (levels.size() <= 7) {
+        levels.push_back(AddGroup(levels.back(), L"L"));
+    }
+    EXPECT_HR(TryCreate(levels[7]), E_INVALIDARG);
+    EXPECT_THAT(Move({m_a}, levels[7]), ElementsAre(E_INVALIDARG));
+    EXPECT_THAT(Move({m_a}, levels[6]), ElementsAre(S_OK));
+    ASSERT_OK(Save());
+    Connect();
+    EXPECT_EQ(Outline(Root()), L"B(Three),L(L(L(L(L(L(L,A(One,Two)))))))");
 }
 
 class Strays : public Edit {

@@ -7,6 +7,7 @@
 #include "engine/commit/SpaceEstimate.h"
 #include "engine/commit/TreeInformation.h"
 #include "foundation/Trace.h"
+#include "platform/ScopeExit.h"
 
 namespace {
 
@@ -25,12 +26,20 @@ void Run(Step&& step) {
     Logged(step, "#ERROR# End [0x%08X]");
 }
 
-void WriteTreeList(CLibrary& library) {
+/// Makes a missing shared file anew, and enters the extension trees into it.
+void RestoreSharedFile(CLibrary& library, bool (*createIfMissing)(const CLibrary&), void (*fill)(const CLibrary&)) {
     Run([&] {
-        if (CreateMissingTreeListFile(library)) {
-            UpdateExtTreeListFile(library);
+        if (createIfMissing(library)) {
+            // The next commit will find the file, and without this mark would leave those trees out of it.
+            CScopeExit unfilled([&] { library.changes.Raise(e_Change_Playlist); });
+            fill(library);
+            unfilled.Dismiss();
         }
     });
+}
+
+void WriteTreeList(CLibrary& library) {
+    RestoreSharedFile(library, CreateMissingTreeListFile, UpdateExtTreeListFile);
     if (library.changes.HasAny(e_Change_MediumErased)) {
         UpdateExtTreeListFile(library);
     }
@@ -38,11 +47,7 @@ void WriteTreeList(CLibrary& library) {
 
 void WriteTreeInformation(CLibrary& library) {
     const CChangeSet& changes = library.changes;
-    bool created = false;
-    Run([&] { created = CreateMissingTreeInfoFile(library); });
-    if (created) {
-        Run([&] { UpdateTreeFringeTitle(library); });
-    }
+    RestoreSharedFile(library, CreateMissingTreeInfoFile, UpdateTreeFringeTitle);
     if (changes.HasAny(e_Change_MediumErased)) {
         UpdateTreeFringeMediaName(library);
         UpdateTreeFringePlayTime(library);
