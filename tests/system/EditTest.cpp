@@ -11,7 +11,7 @@ namespace {
 /// Two committed groups, A(One,Two) and B(Three), whose tracks play for 100, 200 and 400 milliseconds.
 class Edit : public CEditingHostTest {
 protected:
-    Edit() { Check(Save()); }
+    explicit Edit(const sim::SPlayerOptions& options = {}) : CEditingHostTest(options) { Check(Save()); }
 
     std::wstring PlaylistOutline() const { return Outline(Root(e_lItemTree_PlayList)); }
     ItemId ArtistTree() const { return Children(Root(e_lItemTree_DataBase)).at(0); }
@@ -312,6 +312,28 @@ TEST_F(Edit, TheMediumsNameIsTheTitleOfTheFirstTree) {
     EXPECT_TRUE(Holds(L"02TREINF", TreeRecord(1) + 8, Hex("000002BC 0001 0080 'TIT2' 0002 65C5 00*120")));
     Connect();
     EXPECT_EQ(BstrView(MediumProperty(e_lMediumProperty_MediumName).bstrVal), L"旅");
+}
+
+class EditWithBrowseFlow : public Edit {
+protected:
+    EditWithBrowseFlow()
+        : Edit({.browseFlows = {{L"Faces", {"TPE1"_4cc}, 0, {}, {"TIT2"_4cc, "PICP"_4cc, "PIC0"_4cc}}}}) {}
+
+    ItemId FirstFace() const { return Children(Children(Root(e_lItemTree_DataBase)).back()).at(0); }
+};
+
+TEST_F(EditWithBrowseFlow, AGroupTakesAPictureOnlyWhereThePlayerAskedForThem) {
+    EXPECT_HR(SetPicture(Children(ArtistTree()).at(0)), 0x8004E000);
+    const FileContents before = AllFiles();
+    EXPECT_THAT(Outline(Root(e_lItemTree_DataBase)), HasSubstr(L"Faces(Ann(One,Three),Bob(Two)"));
+    ASSERT_OK(SetPicture(FirstFace()));
+    ASSERT_OK(Save());
+    const std::wstring picture = L"\\TVRAUDIO\\20P01\\IT0001P0.JPG";
+    EXPECT_THAT(ChangedSince(before), ElementsAre(DatabasePath(L"03GINF2D"), picture));
+    EXPECT_TRUE(
+        Holds(L"03GINF2D", 48 + 16, Joined({Frame("TIT2", L"Ann"), Frame("PICP", L"008016;20P01\\IT0001P0.JPG")})));
+    Connect();
+    EXPECT_EQ(BstrView(Property(FirstFace(), e_lItemFringe_ImageFilePath).bstrVal), L"E:" + picture);
 }
 
 using EditLimit = Edit;
