@@ -75,7 +75,7 @@ std::filesystem::path MakeWav(const wchar_t* name, DWORD audioSize) {
     append("WAVEfmt ", {16, MAKELONG(1, 2), 44'100, 176'400, MAKELONG(4, 16)});
     append("data", {audioSize});
 
-    const std::filesystem::path path = sim::BesideProgram(name);
+    std::filesystem::path path = sim::BesideProgram(name);
     std::ofstream file(path, std::ios::binary);
     file << AsText(header);
     const std::string block(kBlockSize, '\0');
