@@ -65,8 +65,8 @@ public:
     /// Within an announced write. Grows the file first, so that a full medium refuses before any byte is changed.
     void WriteAnnounced(ULONGLONG offset, ByteView bytes);
     void CutAt(ULONGLONG size);
-    /// Cuts off what lies behind the last block.
-    void CutBehindBlocks() { CutAt(BlocksEnd()); }
+    /// Cuts off what lies behind the last block. A damaged block size does not make the file grow.
+    void CutBehindBlocks() { CutAt(std::min(BlocksEnd(), Size())); }
 
 protected:
     /// Writes a header, a table and the blocks, which must be whole in memory, from the start of the file.

@@ -107,4 +107,15 @@ TEST_F(DamageSweep, GivesResultCodesAndTouchesNothingOutsideTheAudioFolder) {
     std::printf("damaged media: %d, shown as malformed: %d\n", rounds, refused);
 }
 
+TEST_F(DamageSweep, AHugeBlockSizeInTheTreeListDoesNotMakeTheFileGrow) {
+    constexpr std::size_t kSystemBlockSize = 24;
+    Bytes list = Database(L"00GTRLST");
+    list[kSystemBlockSize + 1] = 0xFF;
+    m_player.Write(DatabasePath(L"00GTRLST"), list);
+    Connect();
+    ASSERT_EQ(Set(Children(Children(Root()).at(0)).at(0), e_lItemFringe_Artist, L"Cy"), S_OK);
+    ASSERT_EQ(Save(), S_OK);
+    EXPECT_EQ(Database(L"00GTRLST").size(), list.size());
+}
+
 } // namespace
