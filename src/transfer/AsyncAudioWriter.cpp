@@ -3,8 +3,6 @@
 #include "foundation/Trace.h"
 
 CQadAsyncTvaAudioWriter::CQadAsyncTvaAudioWriter(EBlockMemory memory) {
-    Check(m_free.changed.Create(EEventReset::Auto));
-    Check(m_written.changed.Create(EEventReset::Auto));
     for (SMemoryBlock& block : m_blocks) {
         if (memory == EBlockMemory::Pooled) {
             block.pooled.emplace(SMemoryBlock::kPooledSize);
@@ -61,25 +59,27 @@ void CQadAsyncTvaAudioWriter::ExecuteWriteData(CQadTransferTvaFile& file, ULONGL
 }
 
 SMemoryBlock* CQadAsyncTvaAudioWriter::Pop(SQueue& queue) {
-    for (; !m_stopped; queue.changed.Wait(INFINITE)) {
-        const CKivAutoLock lock(m_lock);
-        if (!queue.blocks.empty()) {
-            SMemoryBlock* block = queue.blocks.front();
-            queue.blocks.pop();
-            return block;
-        }
+    const CKivAutoLock lock(m_lock);
+    while (!m_stopped && queue.blocks.empty()) {
+        queue.changed.Wait(m_lock);
     }
-    return nullptr;
+    if (m_stopped) {
+        return nullptr;
+    }
+    SMemoryBlock* block = queue.blocks.front();
+    queue.blocks.pop();
+    return block;
 }
 
 void CQadAsyncTvaAudioWriter::Push(SQueue& queue, SMemoryBlock& block) {
     const CKivAutoLock lock(m_lock);
     queue.blocks.push(&block);
-    queue.changed.Set();
+    queue.changed.WakeAll();
 }
 
 void CQadAsyncTvaAudioWriter::Stop() {
+    const CKivAutoLock lock(m_lock);
     m_stopped = true;
-    m_free.changed.Set();
-    m_written.changed.Set();
+    m_free.changed.WakeAll();
+    m_written.changed.WakeAll();
 }

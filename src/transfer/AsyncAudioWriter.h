@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/Event.h"
 #include "foundation/Lock.h"
 #include "platform/Thread.h"
 #include "tva/facade/QadTvaFile.h"
@@ -46,7 +45,7 @@ private:
     /// Only one thread ever waits on a queue.
     struct SQueue {
         std::queue<SMemoryBlock*> blocks;
-        CKivEvent changed;
+        CKivCondition changed;
     };
 
     void AudioWriteThreadMain(CQadTransferTvaFile& file, ULONGLONG totalSize);
@@ -56,10 +55,10 @@ private:
     void Stop();
 
     std::array<SMemoryBlock, 3> m_blocks;
-    CKivCriticalSection m_lock; // guards the queues
+    CKivCriticalSection m_lock; // guards the queues and the flag
     SQueue m_free;
     SQueue m_written;
-    std::atomic<bool> m_stopped = false;
+    bool m_stopped = false;
     std::atomic<HRESULT> m_result = E_FAIL;
     CThread m_thread;
 };
