@@ -1,10 +1,12 @@
 #pragma once
 
 #include "sim/converters/HandOut.h"
+#include "sim/converters/components/RiffFile.h"
 
 namespace sim {
 
-/// What the MP3 and the WAV broker deliver: an audio header, and a part of the source file unchanged.
+/// What the MP3 and the WAV broker deliver: an audio header, and a part of the source file unchanged. The part is read
+/// a block at a time, as a converter streams its output.
 class CAudioStream {
 public:
     static constexpr SField<WORD> kHeaderWord{6};
@@ -22,26 +24,30 @@ public:
     CByteWriter Header() { return CByteWriter(m_header); }
     HRESULT HandOutHeader(BYTE** header, ULONG* size) const { return HandOutBytes(m_header, header, size); }
 
-    /// Answers the total.
-    ULONG SetAudio(ByteView audio) {
-        m_audio.assign(audio.begin(), audio.end());
-        m_unread = m_audio;
-        return static_cast<ULONG>(audio.size());
+    /// Takes over the source. Answers the total.
+    ULONG SetAudio(CHandle file, SFileRange audio) {
+        m_file = std::move(file);
+        m_unread = audio;
+        return audio.size;
     }
 
     HRESULT HandOutBlock(BYTE** data, ULONG* size) {
-        constexpr std::size_t kBlockSize = 0x10000;
-        const ByteView block = m_unread.first(std::min(kBlockSize, m_unread.size()));
-        m_unread = m_unread.subspan(block.size());
-        return HandOutBytes(block, data, size);
+        constexpr ULONG kBlockSize = 0x10000;
+        return Guarded([&] {
+            const SFileRange block{m_unread.offset, std::min(kBlockSize, m_unread.size)};
+            CTaskArray<BYTE> bytes(block.size);
+            ReadAt(m_file.Get(), block.offset, {bytes.data(), block.size});
+            m_unread = {block.offset + block.size, m_unread.size - block.size};
+            bytes.ReleaseTo(size, data);
+        });
     }
 
 private:
     static constexpr BYTE kHeaderSize = 96;
 
     std::array<BYTE, kHeaderSize> m_header{};
-    Bytes m_audio;
-    ByteView m_unread;
+    CHandle m_file;
+    SFileRange m_unread;
 };
 
 } // namespace sim

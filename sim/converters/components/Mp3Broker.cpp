@@ -63,10 +63,14 @@ public:
     STDMETHODIMP init2(BSTR path, BYTE*, ULONG, ULONG headerWord, ULONG* total, BYTE** header,
                        ULONG* headerSize) override {
         return Guarded([&] {
-            const Bytes file = ReadWholeFile(path);
-            CByteReader stream(IsRiff(file) ? RiffData(file) : file);
-            stream.ReadBytes(Id3TagSize(IsRiff(file) ? RiffData(file) : file));
-            *total = m_stream.SetAudio(WalkFrames(stream.ReadBytes(stream.Remaining())));
+            CHandle file = OpenSourceFile(path);
+            const SFileRange wrapped = RiffData(file.Get()).value_or(WholeFile(file.Get()));
+            const Bytes bytes = ReadRange(file.Get(), wrapped);
+            CByteReader stream(bytes);
+            const ByteView tag = stream.ReadBytes(Id3TagSize(bytes));
+            const ByteView frames = WalkFrames(stream.ReadBytes(stream.Remaining()));
+            *total =
+                m_stream.SetAudio(std::move(file), {wrapped.offset + tag.size(), static_cast<ULONG>(frames.size())});
             m_stream.Header().Set(CAudioStream::kHeaderWord, static_cast<WORD>(headerWord));
             return m_stream.HandOutHeader(header, headerSize);
         });

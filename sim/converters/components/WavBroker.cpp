@@ -14,7 +14,10 @@ public:
         constexpr WORD kTvb = 0xFFFF;
         constexpr DWORD kCdAudio = 0x04002900;
         return Guarded([&] {
-            *total = m_stream.SetAudio(RiffData(ReadWholeFile(path)));
+            CHandle file = OpenSourceFile(path);
+            const std::optional<SFileRange> audio = RiffData(file.Get());
+            Require(audio.has_value(), E_FAIL);
+            *total = m_stream.SetAudio(std::move(file), *audio);
             m_stream.Header().Set(CAudioStream::kHeaderWord, kTvb);
             m_stream.Header().Set(CAudioStream::kContentId, {contentId, CAudioStream::kContentId.size});
             m_stream.Header().Set(CAudioStream::kCodecWord, kCdAudio);
