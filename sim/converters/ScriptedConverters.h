@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Thread.h"
 #include "sim/converters/HandOut.h"
 
 #include <functional>
@@ -41,7 +42,7 @@ public:
 
 private:
     std::vector<DWORD> m_registrations;
-    mutable std::mutex m_lock; // guards m_calls
+    mutable CSlimLock m_lock; // guards m_calls
     std::vector<std::string> m_calls;
 };
 

@@ -59,7 +59,7 @@ public:
     int CountHandles(const SHardware& player) const;
 
 private:
-    mutable std::mutex m_lock; // guards all below
+    mutable CSlimLock m_lock; // guards all below
     std::array<std::shared_ptr<SConnection>, kLastDrive - kFirstDrive + 1> m_connections;
     std::unordered_map<HANDLE, STarget> m_handles;
 };

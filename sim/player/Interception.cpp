@@ -2,6 +2,7 @@
 
 #include "platform/Handle.h"
 #include "platform/Text.h"
+#include "platform/Thread.h"
 #include "sim/player/DriveCalls.h"
 #include "sim/player/ImportRedirector.h"
 
@@ -14,15 +15,13 @@ namespace {
 
 constexpr const wchar_t* kLibraries[] = {L"TolvoKIVAPI.dll", L"TVRUtils.dll"};
 
-// Not a std::mutex, whose own waiting may call Sleep.
-SRWLOCK g_sleepLock = SRWLOCK_INIT;
+CSlimLock g_sleepLock;
 CShortSleep* g_shortSleep = nullptr; // guarded by g_sleepLock, as is its list
 
 template <class Action>
 void UnderSleepLock(Action action) {
-    AcquireSRWLockExclusive(&g_sleepLock);
+    const std::scoped_lock lock(g_sleepLock);
     action();
-    ReleaseSRWLockExclusive(&g_sleepLock);
 }
 
 /// LDR_DLL_LOADED_NOTIFICATION_DATA, which MinGW does not declare.

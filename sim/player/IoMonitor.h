@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Handle.h"
+#include "platform/Thread.h"
 
 #include <functional>
 #include <map>
@@ -111,7 +112,7 @@ private:
 
     void Add(SIoSelector calls, SVerdict verdict, Action action);
 
-    mutable std::mutex m_lock; // guards all below
+    mutable CSlimLock m_lock; // guards all below
     std::vector<SRule> m_rules;
     mutable std::map<EIo, int> m_counts;
     mutable std::map<EIo, std::vector<std::wstring>> m_paths;

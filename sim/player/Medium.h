@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Thread.h"
 #include "sim/player/PlayerOptions.h"
 
 #include <filesystem>
@@ -35,7 +36,7 @@ public:
 private:
     const std::filesystem::path m_folder;
     const DWORD m_clusterSize;
-    mutable std::mutex m_lock; // guards all below
+    mutable CSlimLock m_lock; // guards all below
     ULONGLONG m_capacity = 0;
     ULONGLONG m_used = 0;
     std::wstring m_label;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Thread.h"
 #include "sim/player/PlayerOptions.h"
 
 #include <deque>
@@ -61,7 +62,7 @@ private:
     DWORD PassThrough(ByteView input, ByteSpan output);
     SReply Execute(SCommand command);
 
-    mutable std::mutex m_lock; // guards all below
+    mutable CSlimLock m_lock; // guards all below
     std::map<std::string, SReply> m_replies;
     std::map<std::string, std::deque<SReply>> m_nextReplies;
     std::vector<SCommand> m_commands;

@@ -4,6 +4,22 @@
 
 #include <functional>
 
+/// A lock for `std::scoped_lock` and `std::unique_lock`. Unlike `std::mutex` here, it waits without a kernel object and
+/// without calling `Sleep`.
+class CSlimLock {
+public:
+    CSlimLock() = default;
+    CSlimLock(const CSlimLock&) = delete;
+    CSlimLock& operator=(const CSlimLock&) = delete;
+
+    void lock() { AcquireSRWLockExclusive(&m_lock); }
+    bool try_lock() { return TryAcquireSRWLockExclusive(&m_lock) != FALSE; }
+    void unlock() { ReleaseSRWLockExclusive(&m_lock); }
+
+private:
+    SRWLOCK m_lock = SRWLOCK_INIT;
+};
+
 /// Owns one thread and waits for it when destroyed. Declare it after the members that the thread uses, or join it in
 /// the destructor's body.
 class CThread {
