@@ -127,7 +127,10 @@ void MoveItem4ExtensionTrees(CLibrary& library, SPlace place, std::span<const It
 }
 
 void UpdatePlaylistsForMove(CLibrary& library, ItemId reference, ItemId oldParent) {
+    // The reference has moved already: a play time that cannot follow it does not undo the move.
     const DWORD playTime = PlayTime(library.properties, reference);
-    library.trees.PlaylistTreeOf(reference).AddPlayTime(reference, playTime);
-    library.trees.PlaylistTreeOf(oldParent).SubtractPlayTime(oldParent, playTime);
+    CPlaylist& newTree = library.trees.PlaylistTreeOf(reference);
+    Guarded([&] { newTree.AddPlayTime(reference, playTime); });
+    CPlaylist& oldTree = library.trees.PlaylistTreeOf(oldParent);
+    Guarded([&] { oldTree.SubtractPlayTime(oldParent, playTime); });
 }

@@ -31,6 +31,8 @@ std::unique_ptr<CExtensionTreeHelper> MakeTree(const STreeContext& context, Tree
 
 void ReadExtendedGroupTrees(CLibrary& library, const GroupTreeList& list) {
     const CFunctionLog scope("CkoDeviceFormatTolvo::ReadExtendedGroupTrees");
+    // A root that refuses its title or play time does not stop the reading; only the last tree's answer counts.
+    HRESULT lastWrite = S_OK;
     for (const auto& entry : list) {
         const TreeNumber number = entry.first;
         const GroupTreeInfo& info = entry.second;
@@ -44,11 +46,16 @@ void ReadExtendedGroupTrees(CLibrary& library, const GroupTreeList& list) {
             tree->SetLayout(info.layout);
         }
         tree->SetModified();
-        Logged([&] { library.properties.SetItemText(tree->GetRootItemId(), e_lItemFringe_Title, info.title); },
-               "Setting the tree title of Extended Group Tree failed.");
-        Logged([&] { SetPlayTime(library.properties, tree->GetRootItemId(), info.totalPlayTime); },
-               "Setting the total play time of Extended Group Tree failed.");
+        lastWrite = LogIfFailed(
+            Guarded([&] { library.properties.SetItemText(tree->GetRootItemId(), e_lItemFringe_Title, info.title); }),
+            "Setting the tree title of Extended Group Tree failed.");
+        if (SUCCEEDED(lastWrite)) {
+            lastWrite = LogIfFailed(
+                Guarded([&] { SetPlayTime(library.properties, tree->GetRootItemId(), info.totalPlayTime); }),
+                "Setting the total play time of Extended Group Tree failed.");
+        }
     }
+    Check(lastWrite);
 }
 
 /// The one with the highest number.

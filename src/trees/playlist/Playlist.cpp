@@ -54,11 +54,14 @@ void CPlaylist::MakeGroupFringeFile() {
 }
 
 void CPlaylist::IncrementRevisions() {
-    for (const ItemId group : std::exchange(m_groupsToRevise, {})) {
+    // A group leaves the set once raised, so that a failed write leaves the rest to the next commit.
+    while (!m_groupsToRevise.empty()) {
+        const ItemId group = *m_groupsToRevise.begin();
         if (m_contents.HasItem(group) && m_properties.Has(group, e_lItemInfo_PlaylistRevision)) {
             const ULONG revision = m_properties.GetOneItemProperty(group, e_lItemInfo_PlaylistRevision);
             m_properties.SetItemUlong(group, e_lItemInfo_PlaylistRevision, IncrementLowByte(revision));
         }
+        m_groupsToRevise.erase(m_groupsToRevise.begin());
     }
 }
 
