@@ -18,12 +18,14 @@ HRESULT CTolvoProtocolWrapper::GetDeviceList(ULONG driveMask, ULONG& failedDrive
     return Traced("CTolvoProtocolWrapper::GetDeviceList", "例外: %08X", [&] {
         const CKivAutoLock lock(m_apiLock);
         const ULONG present = GetLogicalDrives();
+        ULONG scanned = 0;
         ULONG connected = 0;
         failedDriveMask = 0;
         for (SDrive drive{SDrive::kFirstPlayerDrive}; drive.CanHoldPlayer(); ++drive.index) {
             if ((driveMask & drive.Bit()) == 0) {
                 continue;
             }
+            scanned |= drive.Bit();
             if ((present & drive.Bit()) == 0) {
                 m_failedDrives.erase(drive);
             } else if (FAILED(Guarded([&] {
@@ -34,18 +36,20 @@ HRESULT CTolvoProtocolWrapper::GetDeviceList(ULONG driveMask, ULONG& failedDrive
                 m_failedDrives.insert(drive);
             }
         }
-        const ULONG disconnected = driveMask & ~connected & ~failedDriveMask;
+        const ULONG disconnected = scanned & ~connected & ~failedDriveMask;
+        ULONG players = 0;
+        for (const auto& [drive, record] : m_drives) {
+            players |= drive.Bit() & ~disconnected;
+        }
         TraceLine("Connected:   0x%08X", connected);
         TraceLine("Disonnected: 0x%08X", disconnected);
+        TraceLine("QadBitMask:  0x%08X", players);
         RemoveDevices(disconnected);
 
-        ULONG players = 0;
         devices.clear();
         for (const auto& [drive, record] : m_drives) {
-            players |= drive.Bit();
             devices[record.control->GetTolvoDeviceId()] = {.mediumPresent = true};
         }
-        TraceLine("QadBitMask:  0x%08X", players);
         return failedDriveMask == 0 ? S_OK : S_FALSE;
     });
 }

@@ -24,6 +24,8 @@ public:
     HRESULT SetPath(std::wstring_view deviceId, std::wstring_view path, bool readOnly);
     /// Leaves the opening to the first operation that needs it.
     void SetName(std::wstring_view deviceId, std::wstring_view path);
+    /// Clearing it closes the file as `Close` does, which also stops a write announced for it: once the file is closed,
+    /// ending that write by its file handle would no longer find it.
     HRESULT SetKeepOpen(bool keepOpen);
     HRESULT Open(bool readOnly);
     HRESULT Close();
