@@ -70,9 +70,9 @@ TEST_F(Device, TheUserNameIsFetchedAgainOnceItWasSet) {
     EXPECT_EQ(m_name.View(), L"Ann");
     EXPECT_EQ(m_set, e_lCharSet_SJIS);
 
-    m_owner.result = S_OK;
-    EXPECT_OK(device.SetDeviceUserName(bob.Get(), e_lCharSet_SJIS));
-    EXPECT_OK(device.GetDeviceUserName(m_name.Put(), &m_set));
+    m_owner.result = S_FALSE;
+    EXPECT_HR(device.SetDeviceUserName(bob.Get(), e_lCharSet_SJIS), S_FALSE);
+    EXPECT_HR(device.GetDeviceUserName(m_name.Put(), &m_set), S_OK) << "a fetched name is S_OK";
     EXPECT_EQ(m_name.View(), L"Bob");
     EXPECT_HR(device.SetDeviceUserName(nullptr, e_lCharSet_SJIS), E_INVALIDARG);
     EXPECT_HR(device.GetDeviceUserName(m_name.Put(), nullptr), E_INVALIDARG);

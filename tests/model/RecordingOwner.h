@@ -94,7 +94,11 @@ private:
 
     template <class Fill>
     HRESULT Answer(const char* operation, Fill fill) {
-        return FAILED(Called(operation)) ? result : Guarded(fill);
+        if (FAILED(Called(operation))) {
+            return result;
+        }
+        const HRESULT filled = Guarded(fill);
+        return FAILED(filled) ? filled : result;
     }
 
     std::vector<std::string> m_calls;

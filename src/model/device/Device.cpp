@@ -68,11 +68,12 @@ HRESULT CTolvoDevice::GetDeviceUserName(BSTR* name, EKivCharacterSet* set) {
         *name = nullptr;
         const HRESULT result =
             m_userName ? S_OK : AskWhenReady(&IKivDeviceControl::GetDeviceUserName, m_userName.Put(), &m_userNameSet);
-        if (SUCCEEDED(result)) {
-            *name = CBstr(m_userName).Release();
-            *set = m_userNameSet;
+        if (FAILED(result)) {
+            return result;
         }
-        return result;
+        *name = CBstr(m_userName).Release();
+        *set = m_userNameSet;
+        return S_OK; // whatever success the owner reported
     });
 }
 
