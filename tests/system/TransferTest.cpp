@@ -60,6 +60,18 @@ protected:
     ItemId m_group = 0;
 };
 
+TEST_F(Transfer, NeverOverwritesAFileThatTheDatabaseDoesNotName) {
+    const Bytes unknown = Hex("'kq3' 03 00 00 00 00 00 00");
+    m_player.Write(kFirstTrack, unknown);
+    Connect(); // the file is now a stray, whose number the library counts as free
+    m_group = CreateGroup(L"G");
+    ASSERT_OK(Copy(m_wav));
+    Commit();
+
+    EXPECT_EQ(m_player.Read(kFirstTrack), unknown);
+    EXPECT_TRUE(AsText(m_player.Read(L"\\TVRAUDIO\\10F00\\10000002.TVA")).ends_with(AsText(m_samples)));
+}
+
 TEST_F(Transfer, ANewManagerFindsTheTracksInEveryTree) {
     ASSERT_OK(Copy(m_mp3));
     const ItemId mp3 = Children(m_group).at(0);

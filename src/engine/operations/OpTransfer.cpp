@@ -155,9 +155,16 @@ void COpTransfer::Transfer() {
 }
 
 WORD COpTransfer::GetExpectedFileNumber() {
-    const std::optional<ULONG> number = CLockedLibrary(m_state)->trackNumbers.Take();
-    Require(number, E_KIV_TRACKLIMIT);
-    return static_cast<WORD>(*number);
+    // A number that no track of the database holds may still name a file: a stray, or a track of a database that could
+    // not be read. That file may be the only copy of its music, so its number stays taken and the next one is tried.
+    const CLockedLibrary library(m_state);
+    for (;;) {
+        const std::optional<ULONG> number = library->trackNumbers.Take();
+        Require(number, E_KIV_TRACKLIMIT);
+        if (!PathExists(m_state.player.FullPath(CQadTvaFile::MakeTrackFilePath(*number)))) {
+            return static_cast<WORD>(*number);
+        }
+    }
 }
 
 void COpTransfer::PrepareTransferItem(const std::wstring& path, WORD number) {
