@@ -15,6 +15,7 @@
 #include "platform/Failure.h"
 #include "platform/Format.h"
 
+#include <concepts>
 #include <memory>
 
 namespace tpLogSys {
@@ -82,6 +83,14 @@ void TraceLine(const char* format, const Arguments&... arguments) noexcept {
 template <class... Arguments>
 void AppendLogText(SLogText text, const Arguments&... arguments) noexcept {
     CFunctionLog::WriteError(text, {arguments...});
+}
+
+/// A check that does not stop the method: writes an error record only when the value that it tests is zero.
+template <std::integral Tested, class... Arguments>
+void AppendLogText(Tested tested, SLogText text, const Arguments&... arguments) noexcept {
+    if (tested == 0) {
+        AppendLogText(text, arguments...);
+    }
 }
 
 /// Writes an error record when `result` is a failure, and hands it back either way.

@@ -144,6 +144,23 @@ TEST_F(Scopes, OnlyErrorRecordsPassAFilterThatDoesNotMatch) {
     EXPECT_THAT(TraceLines(), ElementsAre(kBar + " failed"));
 }
 
+TEST_F(Scopes, ACheckThatGoesOnWritesOnlyWhenItsValueIsZero) {
+    TpdTraced("COther::Run", [] {
+        for (LONG tested : {1, 0, -1}) {
+            AppendLogText(tested, "long %d", tested);
+        }
+        for (BYTE tested : {1, 0}) {
+            AppendLogText(tested, "byte %d", tested);
+            AppendLogText(tested, nullptr);
+        }
+    });
+
+    EXPECT_THAT(TraceLines(), ElementsAre(kBar + " long 0", kBar + " byte 0"));
+    const auto header = testing::_;
+    EXPECT_THAT(LinesOf(ErrorLog()), ElementsAre(header, header, header, EndsWith(":[COther::Run] long 0"),
+                                                 EndsWith(":[COther::Run] byte 0")));
+}
+
 TEST_F(Scopes, EachThreadHasItsOwnIndent) {
     TpdTraced("CTraced::First", [] {
         CThread thread;
