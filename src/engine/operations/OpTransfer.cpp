@@ -1,6 +1,7 @@
 #include "engine/operations/OpTransfer.h"
 
 #include "engine/commit/SpaceEstimate.h"
+#include "engine/edit/MediumProperties.h"
 #include "engine/edit/PlayTime.h"
 #include "platform/Files.h"
 #include "platform/Table.h"
@@ -155,9 +156,7 @@ void COpTransfer::Transfer() {
 }
 
 WORD COpTransfer::GetExpectedFileNumber() {
-    const std::optional<ULONG> number = CLockedLibrary(m_state)->trackNumbers.Take();
-    Require(number, E_KIV_TRACKLIMIT);
-    return static_cast<WORD>(*number);
+    return static_cast<WORD>(TakeExpectedTrackDescriptorNumber(*CLockedLibrary(m_state)));
 }
 
 void COpTransfer::PrepareTransferItem(const std::wstring& path, WORD number) {
