@@ -25,11 +25,13 @@ HRESULT CkoDeviceFormatTolvo::GetRootItem(EKivItemTree tree, ItemId* root) {
         Require(state.inTransaction, E_KIV_INVALIDSTATE, "トランザクション中");
         Require(state.operation == EOperationType::None, E_KIV_INVALIDSTATE, "オペレーション中");
         const CKivAutoLock lock(state.databaseLock);
-        Require(state.library, E_KIV_MEDIUMNOTFOUND, "NULL == m_pclKivMediumContents");
         *root = 0;
-        *root =
-            Logged([&] { return RootShownToHost(state.LoadedLibrary("Warning: FALSE == m_bCacheCompleted"), tree); },
-                   "Exception: hrException = 0x%08X");
+        *root = Logged(
+            [&] {
+                Require(state.library, E_KIV_MEDIUMNOTFOUND, "NULL == m_pclKivMediumContents");
+                return RootShownToHost(state.LoadedLibrary("Warning: FALSE == m_bCacheCompleted"), tree);
+            },
+            "Exception: hrException = 0x%08X");
     });
 }
 

@@ -9,10 +9,7 @@ namespace {
 void PrepareGetMediumProperty(CLibrary& library, EKivMediumProperty id) {
     const CFunctionLog scope("CkoDeviceFormatTolvo::PrepareGetMediumProperty");
     if (id == e_lMediumProperty_ExpectedTrackDescriptorNumber) {
-        const std::optional<ULONG> number = library.trackNumbers.Take();
-        Require(number, E_KIV_TRACKLIMIT);
-        TraceLine("#INFO# Next CFID %08x", *number);
-        library.properties.SetMediumPropertyValue(id, CVariant::FromUlong(*number));
+        TakeExpectedTrackDescriptorNumber(library);
     } else if (id == e_lMediumProperty_BehaviorType) {
         library.properties.SetMediumPropertyValue(id, CVariant::FromLong(library.mode.JudgeBehaviorType()));
     } else {
@@ -44,6 +41,15 @@ HRESULT OverallResultOf(std::span<const SKivMediumPropertyInfo_> records) {
 }
 
 } // namespace
+
+ULONG TakeExpectedTrackDescriptorNumber(CLibrary& library) {
+    const std::optional<ULONG> number = library.trackNumbers.Take();
+    Require(number, E_KIV_TRACKLIMIT);
+    TraceLine("#INFO# Next CFID %08x", *number);
+    library.properties.SetMediumPropertyValue(e_lMediumProperty_ExpectedTrackDescriptorNumber,
+                                              CVariant::FromUlong(*number));
+    return *number;
+}
 
 HRESULT ReadMediumProperties(CLibrary& library, std::span<const EKivMediumProperty> ids,
                              std::span<SKivMediumPropertyInfo_> records) {

@@ -1,6 +1,7 @@
 #include "engine/operations/OpTransfer.h"
 
 #include "engine/commit/SpaceEstimate.h"
+#include "engine/edit/MediumProperties.h"
 #include "engine/edit/PlayTime.h"
 #include "platform/Files.h"
 #include "platform/Table.h"
@@ -41,30 +42,23 @@ void RunOrFail(Step&& step, SLogText whenFailed) {
 CItemPropertyList InitialProperties(const std::wstring& path, WORD number) {
     constexpr ULONG kUnrated = 255;
     constexpr ULONG kMiddleAutoRate = 30;
-    constexpr EKivItemProperty kEmptyTexts[] = {
-        e_lItemFringe_Title,
-        e_lItemFringe_Artist,
-        e_lItemFringe_AlbumTitle,
-        e_lItemFringe_Genre,
-        e_lItemFringe_Era,
-        e_lItemFringe_AlbumArtist,
-        e_lItemFringe_AlbumArtistInitial,
-        e_lItemFringe_Sort_Title,
-        e_lItemFringe_Sort_Artist,
-        e_lItemFringe_Sort_AlbumTitle,
-    };
     CItemPropertyList properties;
+    const auto addEmptyTexts = [&](std::initializer_list<EKivItemProperty> ids) {
+        for (const EKivItemProperty id : ids) {
+            properties.Add(id, CVariant::FromText(L""));
+        }
+    };
     properties.Add(e_lItemRight_TrackDescriptorNumber, CVariant::FromUlong(number));
     properties.Add(e_lItemInfo_FilePath, CVariant::FromText(path));
     properties.Add(e_lItemInfo_FileName, CVariant::FromText(FileNameOf(path)));
     properties.Add(e_lItemInfo_FileFormatId, CVariant::FromUlong(0));
     properties.Add(e_lItemAudio_CumulativePlayCount, CVariant::FromUlong(0));
-    for (const EKivItemProperty id : kEmptyTexts) {
-        properties.Add(id, CVariant::FromText(L""));
-    }
+    addEmptyTexts({e_lItemFringe_Title, e_lItemFringe_Artist, e_lItemFringe_AlbumTitle, e_lItemFringe_Genre});
     properties.Add(e_lItemFringe_OriginalTrackNumber, CVariant::FromText(L"0"));
+    addEmptyTexts({e_lItemFringe_Era, e_lItemFringe_AlbumArtist, e_lItemFringe_AlbumArtistInitial});
     properties.Add(e_lItemInfo_ManualRate, CVariant::FromUlong(kUnrated));
     properties.Add(e_lItemInfo_AutoRate, CVariant::FromUlong(kMiddleAutoRate));
+    addEmptyTexts({e_lItemFringe_Sort_Title, e_lItemFringe_Sort_Artist, e_lItemFringe_Sort_AlbumTitle});
     properties.Add(e_lItemInfo_LoadCompleted, CVariant::FromBool(true));
     properties.Add(e_lItemAudio_Duration, CVariant::FromHyper(0));
     return properties;
@@ -85,7 +79,11 @@ void COpTransfer::Initialize(const CLibrary& library, const SKivTransferRequest_
     m_freeSpace.UpdateFreeSpace();
     Require(!request.m_pAdditionalProperties || CheckAdditionalFringe(*request.m_pAdditionalProperties), E_INVALIDARG);
     m_place = {request.m_lDstItemId, request.m_ePutPosition};
-    const bool notGrouping = library.mode.Get() != e_KivApiBehavior_Grouping;
+    const EKivApiBehavior mode = library.mode.Get();
+    Require(mode == e_KivApiBehavior_Normal || mode == e_KivApiBehavior_CheckInCheckOut ||
+                mode == e_KivApiBehavior_Grouping,
+            E_FAIL);
+    const bool notGrouping = mode != e_KivApiBehavior_Grouping;
     const HRESULT chosen = Guarded([&] {
         m_pQadTransfer = CQadTransferFactory::CreateTransferObject(request, m_state.player.Capabilities(), notGrouping);
     });
@@ -159,10 +157,9 @@ WORD COpTransfer::GetExpectedFileNumber() {
     // not be read. That file may be the only copy of its music, so its number stays taken and the next one is tried.
     const CLockedLibrary library(m_state);
     for (;;) {
-        const std::optional<ULONG> number = library->trackNumbers.Take();
-        Require(number, E_KIV_TRACKLIMIT);
-        if (!PathExists(m_state.player.FullPath(CQadTvaFile::MakeTrackFilePath(*number)))) {
-            return static_cast<WORD>(*number);
+        const ULONG number = TakeExpectedTrackDescriptorNumber(*library);
+        if (!PathExists(m_state.player.FullPath(CQadTvaFile::MakeTrackFilePath(number)))) {
+            return static_cast<WORD>(number);
         }
     }
 }

@@ -44,6 +44,7 @@ HRESULT COperationRunner::EndDeleteOperation(LONG handle) {
     return Traced("CkoDeviceFormatTolvo::EndDeleteOperation", [&] {
         auto& operation = Running<COpDelete>(EOperationType::Delete, "Operation オブジェクトが Delete でない。");
         RequireHandle(handle, kBadHandle);
+        RequireComplete();
         RunStep([&] { operation.End(); }, kEndFailed);
         Discard();
     });
