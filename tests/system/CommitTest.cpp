@@ -154,15 +154,21 @@ TEST_P(CommittingWithFault, NeverPassesForWholeAndIsMadeGoodByTheNextCommit) {
 
 INSTANTIATE_TEST_SUITE_P(AtEachCall, CommittingWithFault, testing::Values(EIo::Write, EIo::Resize));
 
-TEST_F(Committing, ATagThatCannotBeWrittenIsReportedOnceAndCostsNoRecord) {
+TEST_F(Committing, ATagThatCannotBeWrittenFailsEachCommitUntilItIsWrittenAndCostsNoRecord) {
     EXPECT_OK(Set(m_one, e_lItemFringe_Title, L"Eins"));
+    EXPECT_OK(Set(m_one, e_lItemFringe_Composer, L"Bach")); // which only the audio file keeps
     EditEverything();
     m_player.Io().Fail({.kind = EIo::Write, .path = kFirstTrack});
     EXPECT_TRUE(FAILED(Save()));
     EXPECT_TRUE(Holds(L"04CNTINF", TrackRecord(1) + 16, Frame("TIT2", L"Eins")));
     EXPECT_TRUE(Holds(L"04CNTINF", TrackRecord(3) + 16, Frame("TIT2", L"Three")));
     EXPECT_TRUE(Holds(L"03GINF22", GroupRecord(2) + 16, Frame("TIT2", L"M")));
+    EXPECT_TRUE(FAILED(Save()));
+
+    m_player.Io().Reset();
     EXPECT_OK(Save());
+    Connect();
+    EXPECT_EQ(BstrView(Property(Children(Children(Root()).at(0)).at(0), e_lItemFringe_Composer).bstrVal), L"Bach");
 }
 
 TEST_F(Committing, MakesTheSharedFilesAnewWhenTheyHaveGoneAlsoAtASecondTry) {

@@ -91,7 +91,10 @@ HRESULT UpdateTrackFringe(CLibrary& library) {
     HRESULT result = S_OK;
     for (const auto& [number, track] : tracks) {
         if (library.changes.HasTagUpdate(track)) {
-            const HRESULT tagged = UpdateTrackFileTags(library, track, library.changes.TakeTagUpdate(track));
+            const HRESULT tagged = UpdateTrackFileTags(library, track, library.changes.TagUpdate(track));
+            if (SUCCEEDED(tagged)) {
+                library.changes.UnmarkTags(track);
+            }
             result = FAILED(result) ? result : tagged;
         }
     }

@@ -42,11 +42,11 @@ public:
     /// The property is to be written into the tag of the track's audio file.
     void MarkTag(ItemId track, EKivItemProperty property) { m_tagUpdates[track].insert(property); }
     bool HasTagUpdate(ItemId track) const { return m_tagUpdates.contains(track); }
-    /// The properties marked for the track, which then are marked no more.
-    std::set<EKivItemProperty> TakeTagUpdate(ItemId track) {
-        auto entry = m_tagUpdates.extract(track);
-        return entry ? std::move(entry.mapped()) : std::set<EKivItemProperty>();
-    }
+    /// The properties marked for the track. They stay marked until `UnmarkTags`, so that a tag that could not be
+    /// written is tried again at the next commit.
+    const std::set<EKivItemProperty>& TagUpdate(ItemId track) const { return m_tagUpdates.at(track); }
+    /// Once the track's file holds them.
+    void UnmarkTags(ItemId track) { m_tagUpdates.erase(track); }
 
     void MarkTransferred(ItemId track) { m_transferredTrackIds.insert(track); }
     std::size_t TransferredCount() const { return m_transferredTrackIds.size(); }
