@@ -57,8 +57,8 @@ CFunctionLog::CFunctionLog(SMethod method, const HRESULT* result, ELogRoute rout
     Guarded([&] {
         if (method.level != SMethod::kNoLevel && IsTraceEnabled(route)) {
             const std::string_view name = method.name;
-            m_trace = std::make_unique<tpLogSys::CMethodTrace>(name.substr(0, name.rfind("::")), method.level, name,
-                                                               result, LogSystemOf(route));
+            const std::string_view subject = method.subject ? method.subject : name.substr(0, name.rfind("::"));
+            m_trace = std::make_unique<tpLogSys::CMethodTrace>(subject, method.level, name, result, LogSystemOf(route));
         }
     });
 }

@@ -22,16 +22,18 @@ namespace tpLogSys {
 class CMethodTrace;
 } // namespace tpLogSys
 
-/// A traced method. What stands before the last "::" of its name is the subject that the log's filter matches.
+/// A traced method. The log's filter matches its subject: unless one is given, what stands before the last "::" of its
+/// name.
 struct SMethod {
     static constexpr int kUsualLevel = 10;
     static constexpr int kNoLevel = -1;
 
-    constexpr SMethod(const char* qualifiedName, int traceLevel = kUsualLevel)
-        : name(qualifiedName), level(traceLevel) {}
+    constexpr SMethod(const char* qualifiedName, int traceLevel = kUsualLevel, const char* subjectName = nullptr)
+        : name(qualifiedName), level(traceLevel), subject(subjectName) {}
 
     const char* name;
     int level;
+    const char* subject;
 };
 
 /// A method that is named in its error records but writes no trace lines.

@@ -90,7 +90,7 @@ void CQadTransfer::TransferFileThreadExecute() {
 }
 
 void CQadTransfer::TransferFileExecute() {
-    Check(Traced(m_family.execute, [&] {
+    Check(Traced(TransferMethod(m_family.execute), [&] {
         const HRESULT begun = Guarded([&] { BeginCopyAudioData(); });
         Require(SUCCEEDED(begun), E_FAIL, "ERROR: BeginCopyAudioData() = 0x%08X", begun);
         const ULONGLONG total = GetAudioDataSize();
@@ -127,12 +127,12 @@ void CQadTransfer::CopyAudioData(ULONGLONG total) {
     Logged([&] { EndCopyAudioData(); }, m_family.endFailed);
 }
 
-void CQadTransfer::CreateDestination(SLogText whenFailed) {
+HRESULT CQadTransfer::CreateDestination() {
     // An open can fail after it has made the file; one that was there before is not ours to delete.
     const bool existed = PathExists(m_destinationPath);
     const HRESULT opened = m_DestFile.OpenFile(m_destinationPath, kCreateForWriting, EPathLock::Hold);
     m_createdDestination = SUCCEEDED(opened) || (!existed && PathExists(m_destinationPath));
-    Check(opened, whenFailed);
+    return opened;
 }
 
 void CQadTransfer::MergeAdditionalFringe() {
@@ -155,7 +155,7 @@ void CQadTransfer::DeleteDstFile() {
     if (!std::exchange(m_createdDestination, false)) {
         return;
     }
-    Traced(m_family.deleteDestination, "ERROR: DeleteFile() = 0x%08X", [&] {
+    Traced(TransferMethod(m_family.deleteDestination), "ERROR: DeleteFile() = 0x%08X", [&] {
         if (m_DestFile.IsOpen()) {
             static_cast<void>(m_DestFile.SetAudioDataSize(0)); // so that closing has no audio left to write
             Check(m_DestFile.DeleteFile());

@@ -65,7 +65,8 @@ protected:
     virtual void EndCopyAudioData() {}
     virtual void CloseTransferFile() = 0;
 
-    void CreateDestination(SLogText whenFailed);
+    /// The open's result. A file that the open made, even one that it then failed, is this job's to delete.
+    [[nodiscard]] HRESULT CreateDestination();
     void MergeAdditionalFringe();
     /// Declares the destination complete and closes it, which writes its last bytes.
     void CompleteDestination();
@@ -102,6 +103,11 @@ using TransferJob = std::unique_ptr<CQadTransfer, CQadTransfer::SDeleter>;
 template <class Job, class... Arguments>
 TransferJob MakeTransferJob(Arguments&&... arguments) {
     return TransferJob(std::make_unique<Job>(std::forward<Arguments>(arguments)...).release());
+}
+
+/// A traced step of a job. The traces of every kind of job are turned on together, by the name of the base class.
+constexpr SMethod TransferMethod(const char* qualifiedName) {
+    return {qualifiedName, SMethod::kUsualLevel, "CQadTransfer"};
 }
 
 /// 999 minutes and 59 seconds. A longer track is refused with E_INVALIDARG.

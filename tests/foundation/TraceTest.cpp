@@ -161,6 +161,14 @@ TEST_F(Scopes, ACheckThatGoesOnWritesOnlyWhenItsValueIsZero) {
                                                  EndsWith(":[COther::Run] byte 0")));
 }
 
+TEST_F(Scopes, AGivenSubjectTakesThePlaceOfTheClass) {
+    TpdTraced(SMethod("CTracedPart::Run", SMethod::kUsualLevel, "CTraced"), [] {});
+    TpdTraced(SMethod("CTraced::Run", SMethod::kUsualLevel, "COther"), [] {});
+
+    EXPECT_THAT(TraceLines(),
+                ElementsAre(kEntry + " CTracedPart::Run()", kExit + " CTracedPart::Run() : return 0x00000000 [0]"));
+}
+
 TEST_F(Scopes, EachThreadHasItsOwnIndent) {
     TpdTraced("CTraced::First", [] {
         CThread thread;

@@ -31,8 +31,11 @@ void CQadTransfer_Convert::ReadSourceFringe(const ComPtr<IUnknown>& component, c
 }
 
 void CQadTransfer_Convert::PrepareDstFile() {
-    Check(Traced("CQadTransfer_Convert::PrepareDstFile", [&] {
-        CreateDestination("ERROR: m_DestFile.OpenFile() = 0x%08X");
+    Check(Traced(TransferMethod("CQadTransfer_Convert::PrepareDstFile"), [&] {
+        if (const HRESULT created = CreateDestination(); FAILED(created)) {
+            TraceLine("ERROR: m_DestFile.OpenFile() = 0x%08X", created); // `Initialize` records the failure
+            Fail(created);
+        }
         LogIfFailed(CopyFringe(m_DestFile, *m_pSrcFileFringe.Get()),
                     "ERROR: CopyFringe( m_DestFile, m_pSrcFileFringe ) = 0x%08X");
         MergeAdditionalFringe();
@@ -62,5 +65,5 @@ void CQadTransfer_Convert::FillBlock(SMemoryBlock& block, ULONGLONG) {
 }
 
 void CQadTransfer_Convert::CloseTransferFile() {
-    Check(Traced("CQadTransfer_Convert::CloseTransferFile", [&] { CompleteDestination(); }));
+    Check(Traced(TransferMethod("CQadTransfer_Convert::CloseTransferFile"), [&] { CompleteDestination(); }));
 }

@@ -14,8 +14,8 @@ CQadTransfer_CopyFile::CQadTransfer_CopyFile(const SKivTransferRequest_& request
     : CQadTransfer(request, kFamily), m_SrcFile(std::move(source)) {}
 
 void CQadTransfer_CopyFile::PrepareDstFile() {
-    Check(Traced("CQadTransfer_CopyFile::PrepareDstFile", [&] {
-        CreateDestination("ERROR: m_DestFile.OpenFile() = 0x%08X");
+    Check(Traced(TransferMethod("CQadTransfer_CopyFile::PrepareDstFile"), [&] {
+        Check(CreateDestination(), "ERROR: m_DestFile.OpenFile() = 0x%08X");
         static_cast<void>(m_DestFile.CopyMetadataPart(m_SrcFile)); // a track without its tags still plays
         MergeAdditionalFringe();
         const STvaAudioHead header =
@@ -34,7 +34,7 @@ void CQadTransfer_CopyFile::FillBlock(SMemoryBlock& block, ULONGLONG offset) {
 }
 
 void CQadTransfer_CopyFile::CloseTransferFile() {
-    Check(Traced("CQadTransfer_CopyFile::CloseTransferFile", [&] {
+    Check(Traced(TransferMethod("CQadTransfer_CopyFile::CloseTransferFile"), [&] {
         m_DestFile.RecalculateTotalTime(); // when that fails, the source's figures stay
         CompleteDestination();
     }));

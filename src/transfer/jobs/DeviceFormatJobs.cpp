@@ -53,7 +53,7 @@ EBrokerCodec CoreOf(ULONG losslessCodec) {
 } // namespace
 
 void CQadTransfer_Convert_Tva::PrepareSrcFile() {
-    Check(Traced("CQadTransfer_Convert_Tva::PrepareSrcFile", [&] {
+    Check(Traced(TransferMethod("CQadTransfer_Convert_Tva::PrepareSrcFile"), [&] {
         m_sourceHeader =
             Logged([&] { return m_SrcFile.GetAudioHeader(); }, "m_SrcFile.GetAudioHeader() failed.[0x%08X]");
         const auto codec = Logged([&] { return CTvaCodecInfo::CreateCodecInfo(m_sourceHeader); },
@@ -66,15 +66,15 @@ void CQadTransfer_Convert_Tva::PrepareSrcFile() {
 }
 
 void CQadTransfer_Convert_Tva::PrepareDstFile() {
-    Check(Traced("CQadTransfer_Convert_Tva::PrepareDstFile", [&] {
-        CreateDestination("m_DestFile.OpenFile() failed.[0x%08X]");
+    Check(Traced(TransferMethod("CQadTransfer_Convert_Tva::PrepareDstFile"), [&] {
+        Check(CreateDestination(), "m_DestFile.OpenFile() failed.[0x%08X]");
         Check(m_DestFile.CopyMetadataPart(m_SrcFile), "m_DestFile.CopyMetadataPart( m_SrcFile ) failed.[0x%08X]");
         MergeAdditionalFringe();
     }));
 }
 
 void CQadTransfer_Convert_Tva::BeginCopyAudioData() {
-    Check(Traced("CQadTransfer_Convert_Tva::BeginCopyAudioData", "exception : 0x%08X", [&] {
+    Check(Traced(TransferMethod("CQadTransfer_Convert_Tva::BeginCopyAudioData"), "exception : 0x%08X", [&] {
         static_cast<void>(m_SrcFile.CloseFile()); // it was only read
         STvaAudioHead header = Logged([&] { return InitBroker(); }, "InitBroker() failed.[0x%08X]");
         if (m_route.fromQal) {
@@ -108,7 +108,7 @@ void CQadTransfer_Convert_Tva::EndCopyAudioData() {
 
 void CQadTransfer_Convert_Tva::MigrateModelForDestFile() {
     constexpr ULONG kGroupingModel = 2;
-    Check(Traced("CQadTransfer_Convert_Tva::MigrateModelForDestFile", [&] {
+    Check(Traced(TransferMethod("CQadTransfer_Convert_Tva::MigrateModelForDestFile"), [&] {
         CompleteDestination();
         ULONG first = 0;
         ULONG second = 0;
