@@ -9,7 +9,9 @@
 /// The manager's state, and the ways in which a method of its table reaches whoever answers it. The classes in methods/
 /// each add one section of the table to the one before; CTolvoKivManager completes it.
 ///
-/// Locks are taken in this order: the API lock, a player map's, an engine's call lock.
+/// Every call takes the API lock first. A call for an engine then takes that engine's call lock; a call for a device or
+/// medium object takes its player map's lock and then the object's own. So a player map's lock and a call lock are
+/// never held together. docs/architecture.md lists all the locks.
 class CManagerBase : public CComObject<ITolvoKivManager, IKivManager6> {
 protected:
     using Engine = CkoDeviceFormatTolvo;

@@ -51,19 +51,26 @@ CRecordRun CBaseBlock::NewChildBlocks(std::size_t first, std::size_t count) cons
     return {first, GetChildSize(), Bytes(count * GetChildSize())};
 }
 
+void CBaseBlock::RequireRoomFor(ULONGLONG offset, ByteView bytes) const {
+    m_owner.RequireRoomToGrow(m_index, offset + bytes.size());
+}
+
 void CBaseBlock::WriteChildBlocks(const CRecordRun& run) {
     if (run.Count() != 0) {
+        RequireRoomFor(OffsetOf(run.GetIndex()), run.GetBytes());
         m_owner.WriteAt(OffsetOf(run.GetIndex()), run.GetBytes());
     }
 }
 
 void CBaseBlock::WriteBlockHeader() {
+    RequireRoomFor(Offset(), m_header);
     m_owner.WriteAt(Offset(), m_header);
 }
 
 void CBaseBlock::WriteBlock() {
     Bytes bytes(m_header.begin(), m_header.end());
     Append(bytes, m_area.GetBytes());
+    RequireRoomFor(Offset(), bytes);
     m_owner.WriteAt(Offset(), bytes);
 }
 
@@ -87,6 +94,7 @@ void CBaseBlock::BeginBatchWrite(DWORD totalSize) {
 
 void CBaseBlock::WriteBatchChildBlocks(const CRecordRun& run) {
     Require(m_batchRemaining && run.GetBytes().size() <= *m_batchRemaining, E_KIV_INVALIDSTATE);
+    RequireRoomFor(OffsetOf(run.GetIndex()), run.GetBytes());
     m_owner.WriteAnnounced(OffsetOf(run.GetIndex()), run.GetBytes());
     *m_batchRemaining -= run.GetBytes().size();
 }

@@ -46,12 +46,14 @@ public:
     /// From the file: those of `count` records that it holds whole, whatever the header says.
     CRecordRun ReadChildBlocks(std::size_t first, std::size_t count);
     CRecordRun NewChildBlocks(std::size_t first, std::size_t count) const;
-    /// A run beyond the child count is how a file grows.
+    /// A run beyond the child count is how a file grows. Each write refuses with E_KIV_BADFORMAT, before writing,
+    /// what would reach into another block.
     void WriteChildBlocks(const CRecordRun& run);
     void WriteBlockHeader();
     /// The header and the record area.
     void WriteBlock();
-    /// Raises the block's size and its child count, in the file too, where they are below `count` records.
+    /// Raises the block's size and its child count, in the file too, where they are below `count` records. A size
+    /// that would reach into another block is refused before anything is written.
     void GrowTo(WORD count);
 
     // Several runs under one announced write. Ending short of the total discards it, as destruction does.
@@ -71,6 +73,8 @@ private:
     static constexpr SField<WORD> kValidChildCount{10};
 
     ULONGLONG Offset() const;
+    /// Each writer asks before its first byte: a block grows in place, and must not grow into the block behind it.
+    void RequireRoomFor(ULONGLONG offset, ByteView bytes) const;
     ULONGLONG OffsetOf(std::size_t record) const { return Offset() + kHeaderSize + ULONGLONG{GetChildSize()} * record; }
 
     CKivFormatFile& m_owner;

@@ -98,20 +98,35 @@ void CKivFormatFile::SetBlockOffset(BYTE index, DWORD offset) {
 }
 
 void CKivFormatFile::SetBlockSize(BYTE index, DWORD size) {
-    CByteWriter(m_table.at(index)).Set(kEntrySize, size);
+    HeaderBytes& entry = m_table.at(index);
+    RequireRoomToGrow(index, ULONGLONG{GetBlockOffset(index)} + size);
+    CByteWriter(entry).Set(kEntrySize, size);
 }
 
 BYTE CKivFormatFile::AddBlock(FourCC id, std::size_t areaSize) {
     const auto added = static_cast<BYTE>(m_table.size());
     CByteWriter(m_table.emplace_back()).Set(kEntryId, id);
-    SetBlockSize(added, static_cast<DWORD>(kHeaderSize + areaSize));
     DWORD offset = TableEnd();
     for (BYTE index = 0; index < added; ++index) {
         SetBlockOffset(index, GetBlockOffset(index) + kHeaderSize);
         offset += GetBlockSize(index);
     }
+    // Placed first, so that its size is measured behind the others.
     SetBlockOffset(added, offset);
+    SetBlockSize(added, static_cast<DWORD>(kHeaderSize + areaSize));
     return added;
+}
+
+void CKivFormatFile::RequireRoomToGrow(BYTE index, ULONGLONG end) const {
+    const ULONGLONG begin = ULONGLONG{GetBlockOffset(index)} + GetBlockSize(index);
+    if (end <= begin) {
+        return; // within the block: what the table gives it is its own
+    }
+    for (std::size_t other = 0; other < m_table.size(); ++other) {
+        const ULONGLONG otherBegin = CByteReader(m_table[other]).Get(kEntryOffset);
+        const ULONGLONG otherEnd = otherBegin + CByteReader(m_table[other]).Get(kEntrySize);
+        Require(other == index || otherEnd <= begin || end <= otherBegin, E_KIV_BADFORMAT);
+    }
 }
 
 std::optional<HeaderBytes> CKivFormatFile::ReadBlockHeader(BYTE index) {

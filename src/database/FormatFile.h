@@ -47,10 +47,14 @@ public:
     DWORD GetBlockOffset(BYTE index) const;
     DWORD GetBlockSize(BYTE index) const;
     void SetBlockOffset(BYTE index, DWORD offset);
+    /// Refuses a size that would reach into another block.
     void SetBlockSize(BYTE index, DWORD size);
     void ClearBlockTable() { m_table.clear(); }
     /// Lays a block out behind those of the table, and answers its index.
     BYTE AddBlock(FourCC id, std::size_t areaSize);
+    /// Throws E_KIV_BADFORMAT when the block, grown in place to end at `end`, would reach into another block. The
+    /// table may place a block before another, so growing is safe only into the room up to the next one.
+    void RequireRoomToGrow(BYTE index, ULONGLONG end) const;
 
     /// None when it cannot be read, or when the block does not lie between the table and the end of the file.
     std::optional<HeaderBytes> ReadBlockHeader(BYTE index);

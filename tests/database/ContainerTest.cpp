@@ -106,6 +106,77 @@ TEST_F(Container, BatchHoldsItsUserToTheAnnouncedSize) {
     EXPECT_EQ(m_player.Read(kPath), Patched(CutTo(ThreeRecords(), 68), 52, "'BBBBcccc' 00*4 'EEEE'"));
 }
 
+/// The table lists "NEXT" first, but "GROW" lies before it in the file, with room for one record between them.
+Bytes GrowingBeforeNext() {
+    return Hex("'FILE' 0100 0000 02 00*7  'NEXT' 0000004C 00000014 00*4  'GROW' 00000030 00000018 00*4 "
+               "'GROW' 0002 0004 0000 0002 00*4  'aaaabbbb'  'gggg'  'NEXT' 0001 0004 0000 0001 00*4  'nnnn'");
+}
+
+constexpr FourCC kGrowId = "GROW"_4cc;
+
+TEST_F(Container, GrowsABlockUpToTheNextOne) {
+    m_player.Write(kPath, GrowingBeforeNext());
+    CKivFormatFile file(m_player.Id(), kPath);
+    file.RequireFileHeader();
+    CBaseBlock block(file, kGrowId, E_FAIL);
+    block.WriteChildBlocks(RunAt(0, "'AAAA'"));
+    block.WriteChildBlocks(RunAt(2, "'cccc'"));
+    block.GrowTo(3);
+    file.Close();
+    EXPECT_EQ(m_player.Read(kPath),
+              Patched(Patched(Patched(GrowingBeforeNext(), 40, "0000001C"), 52, "0003"), 64, "'AAAAbbbbcccc'"));
+}
+
+TEST_F(Container, RefusesToGrowABlockIntoTheNextOne) {
+    const Bytes before = Patched(GrowingBeforeNext(), 40, "0000001C"); // the room is taken
+    const auto attempts = std::to_array<std::function<void(CKivFormatFile&, CBaseBlock&)>>({
+        [](CKivFormatFile&, CBaseBlock& block) { block.WriteChildBlocks(RunAt(3, "'dddd'")); },
+        [](CKivFormatFile&, CBaseBlock& block) { block.WriteChildBlocks(RunAt(1, "'BBBBccccdddd'")); },
+        [](CKivFormatFile&, CBaseBlock& block) { block.GrowTo(4); },
+        [](CKivFormatFile&, CBaseBlock& block) {
+            block.ReadBlockData();
+            block.Area() = block.NewChildBlocks(0, 4);
+            block.WriteBlock();
+        },
+        [](CKivFormatFile&, CBaseBlock& block) {
+            block.BeginBatchWrite(8);
+            const HRESULT written = Guarded([&] { block.WriteBatchChildBlocks(RunAt(3, "'dddd'")); });
+            block.EndBatchWrite(true);
+            Check(written);
+        },
+        [](CKivFormatFile& file, CBaseBlock& block) { file.SetBlockSize(block.GetIndex(), 0x20); },
+    });
+    for (std::size_t n = 0; n < attempts.size(); ++n) {
+        SCOPED_TRACE(n);
+        m_player.Write(kPath, before);
+        CKivFormatFile file(m_player.Id(), kPath);
+        file.RequireFileHeader();
+        CBaseBlock block(file, kGrowId, E_FAIL);
+        m_player.Io().Reset();
+        EXPECT_HR(Guarded([&] { attempts[n](file, block); }), 0x8004E017);
+        EXPECT_EQ(file.GetBlockSize(block.GetIndex()), 0x1CU);
+        file.Close();
+        EXPECT_EQ(m_player.Io().Count(EIo::Write), 0);
+        EXPECT_EQ(m_player.Read(kPath), before);
+    }
+}
+
+TEST_F(Container, GrowsTheLastBlockAtTheEndOfTheFile) {
+    // The same two blocks the other way round: "GROW" is last, so it grows at the end of the file.
+    const Bytes before = Hex("'FILE' 0100 0000 02 00*7  'GROW' 00000044 00000018 00*4  'NEXT' 00000030 00000014 00*4 "
+                             "'NEXT' 0001 0004 0000 0001 00*4  'nnnn'  'GROW' 0002 0004 0000 0002 00*4  'aaaabbbb'");
+    m_player.Write(kPath, before);
+    CKivFormatFile file(m_player.Id(), kPath);
+    file.RequireFileHeader();
+    CBaseBlock block(file, kGrowId, E_FAIL);
+    block.WriteChildBlocks(RunAt(2, "'ccccdddd'"));
+    block.GrowTo(4);
+    file.Close();
+    Bytes after = Patched(Patched(before, 24, "00000020"), 72, "0004");
+    Append(after, Hex("'ccccdddd'"));
+    EXPECT_EQ(m_player.Read(kPath), after);
+}
+
 TEST_F(Container, CanWriteAgainAfterAFailedWrite) {
     m_player.Write(kPath, ThreeRecords());
     CKivFormatFile file(m_player.Id(), kPath);

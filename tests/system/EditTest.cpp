@@ -217,6 +217,21 @@ TEST_F(Edit, PlaylistsGetATreeOfTheirOwn) {
     EXPECT_EQ(PlaylistOutline(), L"Mine(First(Three,Three),Synced(Two))");
 }
 
+TEST_F(Edit, ATreeListWhoseRowsLieFirstIsNotOverwritten) {
+    const Bytes list = Database(L"00GTRLST");
+    ASSERT_EQ(Bytes(list.begin() + 0x10, list.begin() + 0x30),
+              Hex("'SYSB' 00000030 00000070 00*4  'GTLB' 000000A0 00000150 00*4"));
+    // The same blocks the other way round, so that the rows of a new tree would run into the system block.
+    const Bytes swapped = Joined(
+        {Bytes(list.begin(), list.begin() + 0x10), Hex("'SYSB' 00000180 00000070 00*4  'GTLB' 00000030 00000150 00*4"),
+         Bytes(list.begin() + 0xA0, list.end()), Bytes(list.begin() + 0x30, list.begin() + 0xA0)});
+    m_player.Write(DatabasePath(L"00GTRLST"), swapped);
+    Connect();
+    AddPlaylistTree();
+    EXPECT_HR(Save(), 0x8004E017);
+    EXPECT_EQ(Database(L"00GTRLST"), swapped);
+}
+
 TEST_F(Edit, DeletingPlaylistItemsStopsAtTheFirstThatCannotGo) {
     const ItemId lists = AddPlaylistTree();
     const ItemId list = AddGroup(lists, L"L");
