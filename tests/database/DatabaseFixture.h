@@ -2,7 +2,7 @@
 
 #include "database/FringeFile.h"
 #include "database/VozizoFile.h"
-#include "tests/support/AccessedPlayer.h"
+#include "tests/device/AccessedPlayer.h"
 
 /// `file` with the bytes at `offset` replaced.
 inline Bytes Patched(Bytes file, std::size_t offset, std::string_view hex) {

@@ -1,5 +1,5 @@
 // Each kind of edit: the bytes that its commit leaves on the player, and what a new manager then sees.
-#include "tests/system/DatabaseWriter.h"
+#include "sim/player/DatabaseWriter.h"
 #include "tests/system/EditingHost.h"
 
 using testing::ElementsAre;

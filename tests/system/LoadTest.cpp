@@ -1,5 +1,5 @@
 // What a host sees of a player that it has not changed.
-#include "tests/system/DatabaseWriter.h"
+#include "sim/player/DatabaseWriter.h"
 #include "tests/system/Host.h"
 
 #include <thread>

@@ -1,7 +1,7 @@
 // The real model and database files on a simulated player, under an engine that does no more than the trees ask for.
 #pragma once
 
-#include "tests/support/AccessedPlayer.h"
+#include "tests/device/AccessedPlayer.h"
 #include "trees/BasicGroupTree.h"
 
 #include <map>
