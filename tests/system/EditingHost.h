@@ -96,13 +96,6 @@ protected:
         return property.m_hrResult;
     }
 
-    CVariant MediumProperty(EKivMediumProperty id) const {
-        CTaskRecord<SKivMediumPropertyInfo_> property;
-        Check(m_manager->GetMediumProperty(Id(), 1, &id, property.Put()));
-        Check(property->m_hrResult);
-        return CVariant(ValuesOf(*property).front());
-    }
-
     LONGLONG PlayTime(ItemId item) const { return Property(item, e_lItemAudio_Duration).cyVal.int64; }
 
     Results Move(Items items, ItemId destination, EKivPutPosition position = e_lPosition_Inside) const {

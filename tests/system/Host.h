@@ -64,6 +64,14 @@ protected:
         return ValuesOf(*property).empty() ? CVariant() : CVariant(ValuesOf(*property).front());
     }
 
+    /// The first value; throws the property's own failure.
+    CVariant MediumProperty(EKivMediumProperty id) const {
+        CTaskRecord<SKivMediumPropertyInfo_> property;
+        Check(m_manager->GetMediumProperty(Id(), 1, &id, property.Put()));
+        Check(property->m_hrResult);
+        return CVariant(ValuesOf(*property).front());
+    }
+
     /// The titles below an item: "Group(One,Two),Other".
     std::wstring Outline(ItemId parent) const {
         std::wstring outline;

@@ -48,13 +48,6 @@ class Load : public CHostTest {
 protected:
     using CHostTest::CHostTest;
 
-    CVariant MediumProperty(EKivMediumProperty id) const {
-        CTaskRecord<SKivMediumPropertyInfo_> property;
-        Check(m_manager->GetMediumProperty(Id(), 1, &id, property.Put()));
-        Check(property->m_hrResult);
-        return CVariant(ValuesOf(*property).front());
-    }
-
     bool IsLegal() const { return MediumProperty(e_lMediumProperty_FormatLegal).boolVal != VARIANT_FALSE; }
 
     /// The property's own result, then its values as texts.
