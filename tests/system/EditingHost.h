@@ -4,8 +4,6 @@
 #include "tests/system/Host.h"
 #include "tests/tva/RawBytes.h"
 
-#include <map>
-
 /// A text frame of an information record.
 inline Bytes Frame(const std::string& id, std::wstring_view text = {}) {
     Bytes frame = Hex("'" + id + "' 0002");
@@ -21,7 +19,6 @@ class CEditingHostTest : public CHostTest {
 protected:
     using Items = std::vector<ItemId>;
     using Results = std::vector<HRESULT>;
-    using FileContents = std::map<std::wstring, Bytes>;
 
     explicit CEditingHostTest(const sim::SPlayerOptions& options = {}) : CHostTest(options) { Connect(); }
 
@@ -168,14 +165,6 @@ protected:
         Bytes list = Database(L"00GTRLST");
         list.front() = 'X';
         m_player.Write(DatabasePath(L"00GTRLST"), list);
-    }
-
-    FileContents AllFiles() const {
-        FileContents files;
-        for (const std::wstring& path : m_player.Files()) {
-            files[path] = m_player.Read(path);
-        }
-        return files;
     }
 
     /// The paths of the files that have come, gone or changed.

@@ -71,15 +71,7 @@ protected:
         return item;
     }
 
-    std::map<std::wstring, Bytes> Snapshot() const {
-        std::map<std::wstring, Bytes> files;
-        for (const std::wstring& path : m_player.Files()) {
-            files[path] = m_player.Read(path);
-        }
-        return files;
-    }
-
-    void ExpectUnchanged(const std::map<std::wstring, Bytes>& files) const {
+    void ExpectUnchanged(const FileContents& files) const {
         for (const auto& [path, bytes] : files) {
             EXPECT_TRUE(m_player.Read(path) == bytes) << std::filesystem::path(path);
         }
@@ -141,8 +133,8 @@ TEST_F(LoadGrouping, ABlankPlayerGetsTheVersionOfItsMode) {
     Connect();
     EXPECT_TRUE(IsLegal());
     EXPECT_EQ(MediumProperty(e_lMediumProperty_BehaviorType).lVal, 4);
-    EXPECT_GE(Snapshot().size(), 5);
-    for (const auto& [path, bytes] : Snapshot()) {
+    EXPECT_GE(AllFiles().size(), 5);
+    for (const auto& [path, bytes] : AllFiles()) {
         EXPECT_EQ(CByteReader(bytes).Get(SField<WORD>{4}), 0x0200) << std::filesystem::path(path);
     }
 }
@@ -291,7 +283,7 @@ TEST_F(Load, AMalformedDatabaseIsShownAsEmptyAndLeftAlone) {
         SCOPED_TRACE(what);
         stored::Write(m_player, SmallLibrary());
         Patch(path, offset, bytes);
-        const auto before = Snapshot();
+        const auto before = AllFiles();
         Connect();
         EXPECT_FALSE(IsLegal());
         EXPECT_EQ(Outline(Root()), L"");
@@ -321,7 +313,7 @@ TEST_F(Load, WhatAnInterruptedCommitLeavesIsLegal) {
 
 TEST_F(Load, NoFailedReadCostsAFileOrPassesForAnEmptyLibrary) {
     stored::Write(m_player, SmallLibrary());
-    const auto before = Snapshot();
+    const auto before = AllFiles();
     for (const EIo kind : {EIo::Read, EIo::Open, EIo::OpenForWriting, EIo::Query}) {
         for (int n = 1; n == 1 || m_player.Io().FaultCount() != 0; ++n) {
             SCOPED_TRACE(testing::Message() << "call " << n << " of kind " << static_cast<int>(kind));
@@ -422,7 +414,7 @@ TEST_F(Load, TwoPlayersKeepTheirLibrariesApartAsTheyComeAndGo) {
 TEST_F(Load, APlayerUnpluggedDuringItsLoadIsWholeWhenItReturns) {
     m_player.Unplug();
     stored::Write(m_player, SmallLibrary());
-    const auto before = Snapshot();
+    const auto before = AllFiles();
     m_manager = StartedManager();
     {
         const sim::CIoGate gate = m_player.Io().Hold({EIo::Read, 1, L"04CNTINF"});
