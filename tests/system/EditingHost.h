@@ -1,18 +1,9 @@
 #pragma once
 
+#include "tests/support/InfoFrame.h"
 #include "tests/support/SourceFiles.h"
 #include "tests/system/Host.h"
 #include "tests/tva/RawBytes.h"
-
-/// A text frame of an information record.
-inline Bytes Frame(const std::string& id, std::wstring_view text = {}) {
-    Bytes frame = Hex("'" + id + "' 0002");
-    for (const wchar_t unit : text) {
-        AppendNumber<WORD>(frame, unit);
-    }
-    frame.resize(128);
-    return frame;
-}
 
 /// A connected host that edits the player's library, and a view of the files that result.
 class CEditingHostTest : public CHostTest {
