@@ -1,9 +1,9 @@
 #pragma once
 
 #include "tests/support/InfoFrame.h"
+#include "tests/support/RawBytes.h"
 #include "tests/support/SourceFiles.h"
 #include "tests/system/Host.h"
-#include "tests/tva/RawBytes.h"
 
 /// A connected host that edits the player's library, and a view of the files that result.
 class CEditingHostTest : public CHostTest {

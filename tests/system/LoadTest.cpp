@@ -1,5 +1,6 @@
 // What a host sees of a player that it has not changed.
 #include "sim/player/DatabaseWriter.h"
+#include "tests/support/RawBytes.h"
 #include "tests/system/Host.h"
 
 #include <thread>
@@ -78,9 +79,7 @@ protected:
     }
 
     void Patch(const wchar_t* path, std::size_t offset, std::string_view hex) const {
-        Bytes file = m_player.Read(path);
-        CByteWriter(file).Set({offset, Hex(hex).size()}, Hex(hex));
-        m_player.Write(path, file);
+        m_player.Write(path, Patched(m_player.Read(path), offset, hex));
     }
 
     /// Turns to the player on that drive, once it is listed and loaded.

@@ -3,8 +3,8 @@
 
 #include "platform/Bstr.h"
 #include "platform/Text.h"
+#include "tests/support/RawBytes.h"
 #include "tests/support/Testing.h"
-#include "tests/tva/RawBytes.h"
 #include "tva/facade/QadTvaFile.h"
 #include "tva/property/BinaryProperty.h"
 
