@@ -3,7 +3,7 @@
 #include "platform/Format.h"
 #include "platform/Thread.h"
 #include "sim/converters/Registration.h"
-#include "tests/system/DatabaseWriter.h"
+#include "sim/player/DatabaseWriter.h"
 
 #include <psapi.h>
 

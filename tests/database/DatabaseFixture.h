@@ -2,19 +2,8 @@
 
 #include "database/FringeFile.h"
 #include "database/VozizoFile.h"
-#include "tests/support/AccessedPlayer.h"
-
-/// `file` with the bytes at `offset` replaced.
-inline Bytes Patched(Bytes file, std::size_t offset, std::string_view hex) {
-    const Bytes patch = Hex(hex);
-    CByteWriter(file).Set(SBytesField{offset, patch.size()}, patch);
-    return file;
-}
-
-inline Bytes CutTo(Bytes file, std::size_t size) {
-    file.resize(size);
-    return file;
-}
+#include "tests/device/AccessedPlayer.h"
+#include "tests/support/RawBytes.h"
 
 /// In the grouping mode.
 inline Bytes NewTreeList() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/AccessedPlayer.h"
+#include "tests/device/AccessedPlayer.h"
 
 /// A player that a protocol wrapper has found.
 class CAttachedPlayerTest : public testing::Test {

@@ -2,8 +2,8 @@
 #include "engine/DeviceFormatTolvo.h"
 #include "platform/Bstr.h"
 #include "platform/Variant.h"
-#include "tests/support/AccessedPlayer.h"
-#include "tests/system/DatabaseWriter.h"
+#include "sim/player/DatabaseWriter.h"
+#include "tests/device/AccessedPlayer.h"
 
 namespace {
 

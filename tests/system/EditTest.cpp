@@ -1,27 +1,13 @@
 // Each kind of edit: the bytes that its commit leaves on the player, and what a new manager then sees.
-#include "tests/system/DatabaseWriter.h"
-#include "tests/system/EditingHost.h"
+#include "sim/player/DatabaseWriter.h"
+#include "tests/system/TwoGroups.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
-using testing::IsEmpty;
 
 namespace {
 
-/// Two committed groups, A(One,Two) and B(Three), whose tracks play for 100, 200 and 400 milliseconds.
-class Edit : public CEditingHostTest {
-protected:
-    explicit Edit(const sim::SPlayerOptions& options = {}) : CEditingHostTest(options) { Check(Save()); }
-
-    std::wstring PlaylistOutline() const { return Outline(Root(e_lItemTree_PlayList)); }
-    ItemId ArtistTree() const { return Children(Root(e_lItemTree_DataBase)).at(0); }
-
-    const ItemId m_a = CreateGroup(L"A");
-    const ItemId m_b = CreateGroup(L"B");
-    const ItemId m_one = AddTrack(m_a, L"One", 1);
-    const ItemId m_two = AddTrack(m_a, L"Two", 2, L"Bob");
-    const ItemId m_three = AddTrack(m_b, L"Three", 4);
-};
+using Edit = CTwoGroupsTest;
 
 TEST_F(Edit, ANewLibraryHasTheseBytes) {
     EXPECT_EQ(Database(L"01TREE01"), Hex("'TREE' 0101 0000 02 00*7"
@@ -349,141 +335,6 @@ TEST_F(EditWithBrowseFlow, AGroupTakesAPictureOnlyWhereThePlayerAskedForThem) {
         Holds(L"03GINF2D", 48 + 16, Joined({Frame("TIT2", L"Ann"), Frame("PICP", L"008016;20P01\\IT0001P0.JPG")})));
     Connect();
     EXPECT_EQ(BstrView(Property(FirstFace(), e_lItemFringe_ImageFilePath).bstrVal), L"E:" + picture);
-}
-
-using EditLimit = Edit;
-
-TEST_F(EditLimit, AMediumHolds4096Groups) {
-    for (int count = 2; count < 4096; ++count) {
-        ASSERT_OK(TryCreate(m_b, e_lPosition_Back));
-    }
-    EXPECT_HR(TryCreate(Root()), 0x8004E01A);
-    ASSERT_OK(Save());
-    EXPECT_EQ(Database(L"03GINF01").size(), GroupRecord(4097));
-    EXPECT_TRUE(Holds(L"01TREE01", 0x34, Hex("1000 0008 0000 1000")));
-    Connect();
-    EXPECT_EQ(Children(Root()).size(), 4096);
-    EXPECT_HR(TryCreate(Root()), 0x8004E01A);
-}
-
-TEST_F(EditLimit, APlaylistHolds999Tracks) {
-    const ItemId lists = AddPlaylistTree();
-    const ItemId full = AddGroup(lists, L"Full");
-    const ItemId outsider = AddReference(AddGroup(lists, L"Other"), m_two);
-    for (int count = 0; count < 999; ++count) {
-        AddReference(full, m_one);
-    }
-    EXPECT_FAILS(AddReference(full, m_one), 0x8004E019);
-    EXPECT_FAILS(Move({outsider}, full), 0x8004E019);
-    EXPECT_THAT(Move({Children(full).front()}, full), ElementsAre(S_OK));
-    EXPECT_EQ(PlayTime(full), 99900);
-}
-
-TEST_F(EditLimit, AGroupHolds999Tracks) {
-    std::vector<WORD> numbers(998);
-    std::iota(numbers.begin(), numbers.end(), 1);
-    stored::SDatabase database{.tracks = std::vector<stored::STrack>(1000)};
-    database.trees[1].groups = {{1, L"Full", numbers}, {2, L"Other", {999, 1000}}};
-    stored::AddBrowseTrees(database);
-    stored::Write(m_player, database);
-    Connect();
-    const ItemId full = Children(Root()).at(0);
-    const Items outsiders = Children(Children(Root()).at(1));
-
-    EXPECT_FAILS(Move(outsiders, full), 0x8004E019);
-    EXPECT_THAT(Move({Children(full).front(), outsiders.front()}, full), ElementsAre(S_OK, S_OK));
-    EXPECT_HR(TryCreate(full, e_lPosition_Inside, e_lItem_Component), 0x8004E019);
-    EXPECT_FAILS(AddTrack(full, L"Too many"), E_FAIL);
-    EXPECT_EQ(Children(full).size(), 999);
-}
-
-TEST_F(EditLimit, TrackNumbersEndAt65535) {
-    stored::SDatabase database = stored::LargeLibrary(1);
-    database.trees[1].freeTracks = {0, 0xFFFE};
-    stored::Write(m_player, database);
-    Connect();
-    for (ULONG number = 2; number <= 0xFFFF; ++number) {
-        ASSERT_EQ(MediumProperty(e_lMediumProperty_ExpectedTrackDescriptorNumber).ulVal, number);
-    }
-    EXPECT_FAILS(MediumProperty(e_lMediumProperty_ExpectedTrackDescriptorNumber), 0x8004E019);
-}
-
-TEST_F(EditLimit, PlaylistsNestSevenLevelsDeep) {
-    Items levels{AddPlaylistTree()};
-    while (levels.size() <= 7) {
-        levels.push_back(AddGroup(levels.back(), L"Level"));
-    }
-    EXPECT_HR(TryCreate(levels[7]), E_INVALIDARG);
-    const ItemId outer = AddGroup(levels[0], L"Outer");
-    AddReference(AddGroup(outer, L"Inner"), m_one);
-    EXPECT_FAILS(Move({outer}, levels[6]), E_INVALIDARG);
-    EXPECT_FAILS(Move({outer}, levels[7], e_lPosition_Back), E_INVALIDARG);
-    EXPECT_THAT(Move({outer}, levels[5]), ElementsAre(S_OK));
-    ASSERT_OK(Save());
-    EXPECT_TRUE(Holds(L"00GTRLST", 176 + 4 * 80, Hex("0022 0002 00*12 0007")));
-    Connect();
-    EXPECT_THAT(PlaylistOutline(), HasSubstr(L"Level(Level),Outer(Inner(One))"));
-}
-
-TEST_F(EditLimit, GroupsNestSevenLevelsDeep) {
-    Items levels{Root()};
-    while (levels.size() <= 7) {
-        levels.push_back(AddGroup(levels.back(), L"L"));
-    }
-    EXPECT_HR(TryCreate(levels[7]), E_INVALIDARG);
-    EXPECT_THAT(Move({m_a}, levels[7]), ElementsAre(E_INVALIDARG));
-    EXPECT_THAT(Move({m_a}, levels[6]), ElementsAre(S_OK));
-    ASSERT_OK(Save());
-    Connect();
-    EXPECT_EQ(Outline(Root()), L"B(Three),L(L(L(L(L(L(L,A(One,Two)))))))");
-}
-
-class Strays : public Edit {
-protected:
-    std::vector<std::wstring> Listed() const {
-        CTaskArray<BSTR> paths;
-        Check(m_manager->GetDeviceFileList(Id(), paths.PutCount(), paths.Put()));
-        return {paths.begin(), paths.end()};
-    }
-};
-
-TEST_F(Strays, AreListedAndDeletedAndNothingElseIs) {
-    ASSERT_OK(SetPicture(AddGroup(CreateGroup(L"Outer"), L"Inner")));
-    ASSERT_OK(SetPicture(AddGroup(AddGroup(AddPlaylistTree(), L"Folder"), L"List")));
-    ASSERT_OK(Save());
-    for (const wchar_t* other : {L"10000009.dat", L"10000009.BAK", L"01TREE09.old", L"COVER123.JPG",
-                                 L"10F00\\1000WXYZ.TVA", L"NOTES\\README.TXT", L"..\\10000009.TVA"}) {
-        m_player.Write(L"\\TVRAUDIO\\" + std::wstring(other), Hex("01"));
-    }
-    EXPECT_THAT(Listed(), IsEmpty());
-
-    const FileContents sound = AllFiles();
-    std::vector<std::wstring> strays;
-    for (const wchar_t* stray :
-         {L"10000001.TVA", L"00OLD\\10000002.TVA", L"10F00\\1000007b.tva", L"20P04\\1G000401.JPG"}) {
-        m_player.Write(L"\\TVRAUDIO\\" + std::wstring(stray), Hex("01"));
-        strays.push_back(L"E:\\TVRAUDIO\\" + std::wstring(stray));
-    }
-    Connect();
-    EXPECT_THAT(Listed(), testing::UnorderedElementsAreArray(strays));
-    EXPECT_OK(m_manager->DeleteDeviceFileList(Id()));
-    EXPECT_THAT(ChangedSince(sound), IsEmpty());
-}
-
-TEST_F(Strays, ADeletionThatFailsIsReported) {
-    m_player.Write(L"\\TVRAUDIO\\10F00\\10000009.TVA", Hex("01"));
-    m_player.Write(L"\\TVRAUDIO\\20P01\\1G0001P0.JPG", Hex("01"));
-    m_player.Io().Fail({.kind = sim::EIo::Delete, .path = L".TVA"});
-    EXPECT_HR(m_manager->DeleteDeviceFileList(Id()), E_FAIL);
-    EXPECT_THAT(Listed(), ElementsAre(L"E:\\TVRAUDIO\\10F00\\10000009.TVA"));
-}
-
-TEST_F(Strays, AMalformedDatabaseCostsNoAudioFile) {
-    SpoilTreeList();
-    const FileContents before = AllFiles();
-    Connect();
-    EXPECT_HR(m_manager->DeleteDeviceFileList(Id()), 0x8004E017);
-    EXPECT_THAT(ChangedSince(before), IsEmpty());
 }
 
 } // namespace

@@ -1,27 +1,15 @@
 #pragma once
 
+#include "tests/support/InfoFrame.h"
+#include "tests/support/RawBytes.h"
 #include "tests/support/SourceFiles.h"
 #include "tests/system/Host.h"
-#include "tests/tva/RawBytes.h"
-
-#include <map>
-
-/// A text frame of an information record.
-inline Bytes Frame(const std::string& id, std::wstring_view text = {}) {
-    Bytes frame = Hex("'" + id + "' 0002");
-    for (const wchar_t unit : text) {
-        AppendNumber<WORD>(frame, unit);
-    }
-    frame.resize(128);
-    return frame;
-}
 
 /// A connected host that edits the player's library, and a view of the files that result.
 class CEditingHostTest : public CHostTest {
 protected:
     using Items = std::vector<ItemId>;
     using Results = std::vector<HRESULT>;
-    using FileContents = std::map<std::wstring, Bytes>;
 
     explicit CEditingHostTest(const sim::SPlayerOptions& options = {}) : CHostTest(options) { Connect(); }
 
@@ -96,13 +84,6 @@ protected:
         return property.m_hrResult;
     }
 
-    CVariant MediumProperty(EKivMediumProperty id) const {
-        CTaskRecord<SKivMediumPropertyInfo_> property;
-        Check(m_manager->GetMediumProperty(Id(), 1, &id, property.Put()));
-        Check(property->m_hrResult);
-        return CVariant(ValuesOf(*property).front());
-    }
-
     LONGLONG PlayTime(ItemId item) const { return Property(item, e_lItemAudio_Duration).cyVal.int64; }
 
     Results Move(Items items, ItemId destination, EKivPutPosition position = e_lPosition_Inside) const {
@@ -175,14 +156,6 @@ protected:
         Bytes list = Database(L"00GTRLST");
         list.front() = 'X';
         m_player.Write(DatabasePath(L"00GTRLST"), list);
-    }
-
-    FileContents AllFiles() const {
-        FileContents files;
-        for (const std::wstring& path : m_player.Files()) {
-            files[path] = m_player.Read(path);
-        }
-        return files;
     }
 
     /// The paths of the files that have come, gone or changed.

@@ -5,11 +5,14 @@
 #include "sim/converters/Registration.h"
 #include "tests/com/Module.h"
 
+#include <map>
 #include <numeric>
 
 /// A host application with the shipped DLL and one player. The helpers throw the failure of a call.
 class CHostTest : public Module {
 protected:
+    using FileContents = std::map<std::wstring, Bytes>;
+
     explicit CHostTest(const sim::SPlayerOptions& options = {}) : m_player(options) { sim::RegisterConverters(); }
 
     /// Starts a new manager, waits for the player's database and opens a transaction.
@@ -64,6 +67,14 @@ protected:
         return ValuesOf(*property).empty() ? CVariant() : CVariant(ValuesOf(*property).front());
     }
 
+    /// The first value; throws the property's own failure.
+    CVariant MediumProperty(EKivMediumProperty id) const {
+        CTaskRecord<SKivMediumPropertyInfo_> property;
+        Check(m_manager->GetMediumProperty(Id(), 1, &id, property.Put()));
+        Check(property->m_hrResult);
+        return CVariant(ValuesOf(*property).front());
+    }
+
     /// The titles below an item: "Group(One,Two),Other".
     std::wstring Outline(ItemId parent) const {
         std::wstring outline;
@@ -82,6 +93,15 @@ protected:
         Check(m_manager->CreateItemWithTitle(Id(), CBstr(title).Get(), e_lItem_Container, Root(), e_lPosition_Inside,
                                              &group));
         return group;
+    }
+
+    /// Every file of the player with its bytes.
+    FileContents AllFiles() const {
+        FileContents files;
+        for (const std::wstring& path : m_player.Files()) {
+            files[path] = m_player.Read(path);
+        }
+        return files;
     }
 
     sim::CSimulatedPlayer m_player;

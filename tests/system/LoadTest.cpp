@@ -1,5 +1,6 @@
 // What a host sees of a player that it has not changed.
-#include "tests/system/DatabaseWriter.h"
+#include "sim/player/DatabaseWriter.h"
+#include "tests/support/RawBytes.h"
 #include "tests/system/Host.h"
 
 #include <thread>
@@ -48,13 +49,6 @@ class Load : public CHostTest {
 protected:
     using CHostTest::CHostTest;
 
-    CVariant MediumProperty(EKivMediumProperty id) const {
-        CTaskRecord<SKivMediumPropertyInfo_> property;
-        Check(m_manager->GetMediumProperty(Id(), 1, &id, property.Put()));
-        Check(property->m_hrResult);
-        return CVariant(ValuesOf(*property).front());
-    }
-
     bool IsLegal() const { return MediumProperty(e_lMediumProperty_FormatLegal).boolVal != VARIANT_FALSE; }
 
     /// The property's own result, then its values as texts.
@@ -78,24 +72,14 @@ protected:
         return item;
     }
 
-    std::map<std::wstring, Bytes> Snapshot() const {
-        std::map<std::wstring, Bytes> files;
-        for (const std::wstring& path : m_player.Files()) {
-            files[path] = m_player.Read(path);
-        }
-        return files;
-    }
-
-    void ExpectUnchanged(const std::map<std::wstring, Bytes>& files) const {
+    void ExpectUnchanged(const FileContents& files) const {
         for (const auto& [path, bytes] : files) {
             EXPECT_TRUE(m_player.Read(path) == bytes) << std::filesystem::path(path);
         }
     }
 
     void Patch(const wchar_t* path, std::size_t offset, std::string_view hex) const {
-        Bytes file = m_player.Read(path);
-        CByteWriter(file).Set({offset, Hex(hex).size()}, Hex(hex));
-        m_player.Write(path, file);
+        m_player.Write(path, Patched(m_player.Read(path), offset, hex));
     }
 
     /// Turns to the player on that drive, once it is listed and loaded.
@@ -148,8 +132,8 @@ TEST_F(LoadGrouping, ABlankPlayerGetsTheVersionOfItsMode) {
     Connect();
     EXPECT_TRUE(IsLegal());
     EXPECT_EQ(MediumProperty(e_lMediumProperty_BehaviorType).lVal, 4);
-    EXPECT_GE(Snapshot().size(), 5);
-    for (const auto& [path, bytes] : Snapshot()) {
+    EXPECT_GE(AllFiles().size(), 5);
+    for (const auto& [path, bytes] : AllFiles()) {
         EXPECT_EQ(CByteReader(bytes).Get(SField<WORD>{4}), 0x0200) << std::filesystem::path(path);
     }
 }
@@ -298,7 +282,7 @@ TEST_F(Load, AMalformedDatabaseIsShownAsEmptyAndLeftAlone) {
         SCOPED_TRACE(what);
         stored::Write(m_player, SmallLibrary());
         Patch(path, offset, bytes);
-        const auto before = Snapshot();
+        const auto before = AllFiles();
         Connect();
         EXPECT_FALSE(IsLegal());
         EXPECT_EQ(Outline(Root()), L"");
@@ -328,7 +312,7 @@ TEST_F(Load, WhatAnInterruptedCommitLeavesIsLegal) {
 
 TEST_F(Load, NoFailedReadCostsAFileOrPassesForAnEmptyLibrary) {
     stored::Write(m_player, SmallLibrary());
-    const auto before = Snapshot();
+    const auto before = AllFiles();
     for (const EIo kind : {EIo::Read, EIo::Open, EIo::OpenForWriting, EIo::Query}) {
         for (int n = 1; n == 1 || m_player.Io().FaultCount() != 0; ++n) {
             SCOPED_TRACE(testing::Message() << "call " << n << " of kind " << static_cast<int>(kind));
@@ -429,7 +413,7 @@ TEST_F(Load, TwoPlayersKeepTheirLibrariesApartAsTheyComeAndGo) {
 TEST_F(Load, APlayerUnpluggedDuringItsLoadIsWholeWhenItReturns) {
     m_player.Unplug();
     stored::Write(m_player, SmallLibrary());
-    const auto before = Snapshot();
+    const auto before = AllFiles();
     m_manager = StartedManager();
     {
         const sim::CIoGate gate = m_player.Io().Hold({EIo::Read, 1, L"04CNTINF"});

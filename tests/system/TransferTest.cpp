@@ -1,7 +1,7 @@
 #include "sim/converters/ScriptedConverters.h"
+#include "tests/support/RawBytes.h"
 #include "tests/support/SourceFiles.h"
 #include "tests/system/Host.h"
-#include "tests/tva/RawBytes.h"
 
 using sim::EIo;
 using testing::HasSubstr;

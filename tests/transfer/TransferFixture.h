@@ -2,7 +2,7 @@
 
 #include "model/PropertyPack.h"
 #include "sim/player/SimulatedPlayer.h"
-#include "tests/tva/RawBytes.h"
+#include "tests/support/RawBytes.h"
 #include "tests/tva/TrackFixture.h"
 #include "transfer/TransferFactory.h"
 

@@ -1,14 +1,5 @@
 #include "tests/trees/TreeFixture.h"
 
-#include "platform/Text.h"
-
-Bytes Frame(std::string_view id, std::wstring_view text) {
-    Bytes frame = Hex("'" + std::string(id) + "' 00 02");
-    Append(frame, EncodeUtf16(text));
-    frame.resize(128);
-    return frame;
-}
-
 Bytes Record(std::string_view head, const std::vector<Bytes>& frames) {
     Bytes record = Hex(head);
     AppendNumber<WORD>(record, frames.size());

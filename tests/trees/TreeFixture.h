@@ -1,7 +1,8 @@
 // The real model and database files on a simulated player, under an engine that does no more than the trees ask for.
 #pragma once
 
-#include "tests/support/AccessedPlayer.h"
+#include "tests/device/AccessedPlayer.h"
+#include "tests/support/InfoFrame.h"
 #include "trees/BasicGroupTree.h"
 
 #include <map>
@@ -15,8 +16,6 @@ inline constexpr EKivItemProperty kGenre = e_lItemFringe_Genre;
 inline constexpr EKivItemProperty kTrackNumber = e_lItemFringe_OriginalTrackNumber;
 inline constexpr EKivItemProperty kPictures = e_lItemFringe_ImageFilePath;
 
-/// The 128 bytes of a frame.
-Bytes Frame(std::string_view id, std::wstring_view text);
 /// An information record: the first 12 bytes of its head, and its frames.
 Bytes Record(std::string_view head, const std::vector<Bytes>& frames);
 /// An information file. The records all have one size.

@@ -1,5 +1,5 @@
 #include "sim/player/SimulatedPlayer.h"
-#include "tests/tva/RawBytes.h"
+#include "tests/support/RawBytes.h"
 #include "tva/container/BasicTvaFile.h"
 
 using namespace Tpd::TVA;

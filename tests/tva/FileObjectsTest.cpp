@@ -1,6 +1,6 @@
 #include "sim/player/ImportRedirector.h"
 #include "sim/player/SimulatedPlayer.h"
-#include "tests/tva/RawBytes.h"
+#include "tests/support/RawBytes.h"
 #include "tva/io/BasicFile.h"
 #include "tva/io/BasicFileUtil.h"
 

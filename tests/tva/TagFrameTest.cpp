@@ -1,4 +1,4 @@
-#include "tests/tva/RawBytes.h"
+#include "tests/support/RawBytes.h"
 #include "tva/tag/TypedFrames.h"
 
 using namespace Tpd::TVA;

@@ -1,4 +1,4 @@
-#include "tests/tva/RawBytes.h"
+#include "tests/support/RawBytes.h"
 #include "tva/io/BasicFile.h"
 #include "tva/tag/TvaFileMetadataPart.h"
 

@@ -45,7 +45,7 @@ TEST_F(TagProperties, NewFramesStandWhereTheFirstOldOneStood) {
     EXPECT_THAT(Texts(0x10003), ElementsAre(L"first"));
     EXPECT_EQ(Closed(), Track({Hex("'WOAR' 00000001 0000 'a' 'WOAR' 00000001 0000 'b' 'WOAR' 00000001 0000 'c'"),
                                foreign, TextFrame("TIT2", L"first"),
-                               Frame("WXXX", Join({Hex("02"), EncodeUtf16(L"TVR_WINFO#"), Hex("00 00 'u'")}))}));
+                               Frame("WXXX", Joined({Hex("02"), EncodeUtf16(L"TVR_WINFO#"), Hex("00 00 'u'")}))}));
 }
 
 TEST_F(TagProperties, ARefusedValueChangesNothing) {
@@ -90,7 +90,7 @@ TEST_F(TagProperties, AGroupIsWrittenTogetherAndWithoutAGap) {
 }
 
 TEST_F(TagProperties, UndecodableFramesAreLeftAlone) {
-    const Bytes strange = Join({Frame("TXXX", Hex("03 'TVR_TRACK' 00 '5'")), Frame("GEOB", {})});
+    const Bytes strange = Joined({Frame("TXXX", Hex("03 'TVR_TRACK' 00 '5'")), Frame("GEOB", {})});
     Open(Track({strange, TextFrame("TIT2", L"title")}));
     EXPECT_THAT(Texts(0x10003), ElementsAre(L"title"));
     EXPECT_THAT(Texts(0x1), IsEmpty());

@@ -52,7 +52,7 @@ TEST_F(TrackFile, DurationsFollowTheCodec) {
     };
     for (const auto& audio : cases) {
         SCOPED_TRACE(audio.codecWord);
-        Open(Join({Header(audio.codecWord), Bytes(audio.dataSize)}), kRead);
+        Open(Joined({Header(audio.codecWord), Bytes(audio.dataSize)}), kRead);
         EXPECT_EQ(m_file.GetDuration(), audio.duration);
         Get(0x40006, audio.duration == 0 ? E_FAIL : S_OK);
     }
@@ -70,7 +70,7 @@ TEST_F(TrackFile, RecalculatesOnlyTheFieldsThatAreSet) {
         {"04 00 29 00", "00000001 00000001", "00000001 00000001"},
     };
     for (const auto& audio : cases) {
-        Open(Join({Header(audio.codecWord, audio.before), Bytes(1000000)}));
+        Open(Joined({Header(audio.codecWord, audio.before), Bytes(1000000)}));
         EXPECT_OK(m_file.RecalculateTotalTime());
         Bytes header = Closed();
         header.resize(96);
@@ -151,17 +151,17 @@ Bytes Damaged(Bytes bytes, std::size_t frameBytes, std::mt19937& random) {
 
 TEST_F(TrackFile, DamagedFilesGiveResultCodesAndKeepTheirAudio) {
     sim::RegisterConverters();
-    const Bytes frames = Join({Frame("TIT2", Hex("01 FF FE 't' 00")), UserFrame(L"TVR_TRACK", L"3"),
-                               UserFrame(L"TVR_TRLDA", L"2008/12/31 23:59:59"), Frame("WOAR", Hex("'u'")),
-                               Frame("WXXX", Hex("00 'TVR_AWMAR1' 00 'u'")), ObjectFrame(L"TVR_FTHBL1", "AA BB"),
-                               UserFrame(L"TVR_FPRTH1", L"p"), ObjectFrame(L"USR_PRLXQ", "01")});
+    const Bytes frames = Joined({Frame("TIT2", Hex("01 FF FE 't' 00")), UserFrame(L"TVR_TRACK", L"3"),
+                                 UserFrame(L"TVR_TRLDA", L"2008/12/31 23:59:59"), Frame("WOAR", Hex("'u'")),
+                                 Frame("WXXX", Hex("00 'TVR_AWMAR1' 00 'u'")), ObjectFrame(L"TVR_FTHBL1", "AA BB"),
+                                 UserFrame(L"TVR_FPRTH1", L"p"), ObjectFrame(L"USR_PRLXQ", "01")});
     const char* codecWords[] = {"00 00 20 30", "01 00 28 17", "03 80 D9 40", "04 00 29 00", "22 12 00 00"};
     std::mt19937 random(20090107);
     int edited = 0;
     for (int round = 0; round < 400; ++round) {
         SCOPED_TRACE(round);
         const Bytes damaged =
-            Damaged(Join({Tag({frames}), Header(codecWords[round % 5]), kAudio}), 10 + frames.size(), random);
+            Damaged(Joined({Tag({frames}), Header(codecWords[round % 5]), kAudio}), 10 + frames.size(), random);
         WriteAllBytes(m_path, damaged);
         if (const HRESULT opened = m_file.OpenFile(m_path, kEdit); FAILED(opened)) {
             ASSERT_THAT(opened, testing::AnyOf(E_UNEXPECTED, E_FAIL));

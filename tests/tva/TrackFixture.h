@@ -3,6 +3,7 @@
 
 #include "platform/Bstr.h"
 #include "platform/Text.h"
+#include "tests/support/RawBytes.h"
 #include "tests/support/Testing.h"
 #include "tva/facade/QadTvaFile.h"
 #include "tva/property/BinaryProperty.h"
@@ -13,35 +14,28 @@ inline constexpr ULONG kRead = 0x01010001;
 inline constexpr ULONG kEdit = 0x00030001;
 inline constexpr ULONG kCreate = 0x00020004;
 
-inline Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) {
-        Append(all, part);
-    }
-    return all;
-}
-
 inline Bytes Frame(std::string_view id, const Bytes& body) {
     Bytes frame(id.begin(), id.end());
     AppendNumber<DWORD>(frame, body.size());
-    return Join({frame, Hex("00 00"), body});
+    return Joined({frame, Hex("00 00"), body});
 }
 
 inline Bytes TextFrame(std::string_view id, std::wstring_view text) {
-    return Frame(id, Join({Hex("02"), EncodeUtf16(text)}));
+    return Frame(id, Joined({Hex("02"), EncodeUtf16(text)}));
 }
 
 inline Bytes UserFrame(std::wstring_view description, std::wstring_view text) {
-    return Frame("TXXX", Join({Hex("02"), EncodeUtf16(description), Hex("00 00"), EncodeUtf16(text)}));
+    return Frame("TXXX", Joined({Hex("02"), EncodeUtf16(description), Hex("00 00"), EncodeUtf16(text)}));
 }
 
 inline Bytes ObjectFrame(std::wstring_view description, std::string_view data, const std::string& mime = "binary") {
-    return Frame("GEOB", Join({Hex("02 '" + mime + "' 00 00 00"), EncodeUtf16(description), Hex("00 00"), Hex(data)}));
+    return Frame("GEOB",
+                 Joined({Hex("02 '" + mime + "' 00 00 00"), EncodeUtf16(description), Hex("00 00"), Hex(data)}));
 }
 
 /// A tag part of 1024 bytes.
 inline Bytes Tag(std::initializer_list<Bytes> frames) {
-    Bytes tag = Join({Hex("'kq3' 03 00 00 00 00 07 76"), Join(frames)});
+    Bytes tag = Joined({Hex("'kq3' 03 00 00 00 00 07 76"), Joined(frames)});
     EXPECT_LE(tag.size(), 1024);
     tag.resize(1024);
     return tag;
@@ -57,7 +51,7 @@ inline Bytes Header(const std::string& codecWord = "03 80 D9 40",
 inline const Bytes kAudio = Hex("'audio' A5*95");
 
 inline Bytes Track(std::initializer_list<Bytes> frames) {
-    return Join({Tag(frames), Header(), kAudio});
+    return Joined({Tag(frames), Header(), kAudio});
 }
 
 inline CVariant Text(std::wstring_view text) {

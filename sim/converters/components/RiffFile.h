@@ -3,6 +3,8 @@
 #include "platform/Bytes.h"
 #include "platform/Handle.h"
 
+#include <optional>
+
 namespace sim {
 
 /// Where a part of a file lies.

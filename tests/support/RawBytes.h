@@ -26,3 +26,15 @@ inline Bytes Joined(std::initializer_list<Bytes> parts) {
 inline Bytes Copied(ByteView bytes) {
     return {bytes.begin(), bytes.end()};
 }
+
+/// `file` with the bytes at `offset` replaced.
+inline Bytes Patched(Bytes file, std::size_t offset, std::string_view hex) {
+    const Bytes patch = Hex(hex);
+    CByteWriter(file).Set(SBytesField{offset, patch.size()}, patch);
+    return file;
+}
+
+inline Bytes CutTo(Bytes file, std::size_t size) {
+    file.resize(size);
+    return file;
+}

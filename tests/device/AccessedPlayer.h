@@ -1,4 +1,4 @@
-// For tests of the layers above the device; they link kiv_device and sim_player.
+// For the tests of the device and of the layers above it; they link kiv_device and sim_player.
 #pragma once
 
 #include "device/ProtocolWrapper.h"

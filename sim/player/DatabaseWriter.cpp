@@ -1,4 +1,4 @@
-#include "tests/system/DatabaseWriter.h"
+#include "sim/player/DatabaseWriter.h"
 
 #include <cwchar>
 
