@@ -17,7 +17,7 @@ namespace {
 constexpr WORD kFullSize = 65'000;
 constexpr WORD kTenthSize = 6'500;
 constexpr int kRounds = 5;
-constexpr int kCopyRounds = 3;
+constexpr int kCopyRounds = 5;
 constexpr DWORD kBlockSize = 64 << 10;
 constexpr DWORD kLargeAudioSize = 256 << 20;
 constexpr double kMebibyte = 1 << 20;
@@ -83,6 +83,10 @@ std::filesystem::path MakeWav(const wchar_t* name, DWORD audioSize) {
         file << block;
     }
     Require(file.flush().good(), E_FAIL);
+    file.close();
+    // On the disk, so that the first figure does not pay for writing it back.
+    const CHandle written(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    Require(FlushFileBuffers(written.Get()), E_FAIL);
     return path;
 }
 
@@ -133,14 +137,20 @@ STimes TimeLibrary(WORD trackCount) {
     return TimeRounds(trackCount, kRounds);
 }
 
-void CopyPlainly(const std::filesystem::path& from, const std::filesystem::path& to) {
+/// Answers the seconds that the reads and writes took. The copy is flushed after that, so that the next figure does not
+/// pay for writing it back.
+double CopyPlainly(const std::filesystem::path& from, const std::filesystem::path& to) {
     const CHandle source(CreateFileW(from.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     const CHandle target(CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
     Bytes block(kBlockSize);
-    for (DWORD size = kBlockSize; size == kBlockSize;) {
-        Require(ReadFile(source.Get(), block.data(), kBlockSize, &size, nullptr), E_KIV_READFAILED);
-        Require(WriteFile(target.Get(), block.data(), size, &size, nullptr), E_KIV_WRITEFAILED);
-    }
+    const double seconds = Seconds([&] {
+        for (DWORD size = kBlockSize; size == kBlockSize;) {
+            Require(ReadFile(source.Get(), block.data(), kBlockSize, &size, nullptr), E_KIV_READFAILED);
+            Require(WriteFile(target.Get(), block.data(), size, &size, nullptr), E_KIV_WRITEFAILED);
+        }
+    });
+    Require(FlushFileBuffers(target.Get()), E_KIV_WRITEFAILED);
+    return seconds;
 }
 
 double CopyRatio() {
@@ -157,7 +167,7 @@ double CopyRatio() {
             CopyPlainly(hardware.Path(L"\\TVRAUDIO\\10F00\\10000001.TVA"), deviceFile);
         }
         const double copied = Seconds([&] { host.Transfer(deviceFile, group); });
-        const double plain = Seconds([&] { CopyPlainly(wav, hardware.Path(L"\\PLAIN.BIN")); });
+        const double plain = CopyPlainly(wav, hardware.Path(L"\\PLAIN.BIN"));
         ratios.push_back(plain / std::max(converted, copied));
         host.player.Commit();
     }
