@@ -37,6 +37,16 @@ protected:
         return result;
     }
 
+    /// Runs an erase to its end, which it reaches with the bytes to free that it says.
+    void Erase(EKivEraseMethod method, ULONGLONG total) {
+        ASSERT_OK(Start(method));
+        ASSERT_OK(Wait());
+        EXPECT_EQ(m_total, total);
+        EXPECT_EQ(m_done, m_total);
+        ASSERT_OK(m_manager->EndErasingMedium(Id(), m_operation));
+        EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_TRUE);
+    }
+
     /// Of the files in the audio folder, in whole clusters.
     ULONGLONG AudioFolderOnDisk() const {
         ULONGLONG size = 0;
@@ -96,35 +106,24 @@ TEST_F(ErasingTheMedium, OfTheAudioFolderLeavesTheDrivesOtherFiles) {
     const ULONGLONG audio = AudioFolderOnDisk();
     const DWORD photoAttributes = GetFileAttributesW(m_player.Path(kPhoto).c_str());
     ASSERT_NE(photoAttributes & FILE_ATTRIBUTE_READONLY, 0);
-    ASSERT_OK(Start(e_lErase_Audio_Dir));
-    ASSERT_OK(Wait());
-    EXPECT_EQ(m_total, audio);
-    EXPECT_EQ(m_done, m_total);
-    ASSERT_OK(m_manager->EndErasingMedium(Id(), m_operation));
+    Erase(e_lErase_Audio_Dir, audio);
 
     EXPECT_FALSE(m_player.Has(kTrack));
     EXPECT_EQ(m_player.Read(kNotes), Hex("'notes'"));
     EXPECT_EQ(m_player.Read(kPhoto), Hex("FFD8 FFD9"));
     EXPECT_EQ(GetFileAttributesW(m_player.Path(kPhoto).c_str()), photoAttributes);
-    EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_TRUE);
     ExpectAnEmptyLibraryThatWorks();
     EXPECT_EQ(m_player.Read(kNotes), Hex("'notes'"));
 }
 
 TEST_F(ErasingTheMedium, OfTheWholeDriveLeavesOnlyAnEmptyLibrary) {
-    const ULONGLONG used = kCapacity - m_player.FreeSpace();
-    ASSERT_OK(Start(e_lErase_Full));
-    ASSERT_OK(Wait());
-    EXPECT_EQ(m_total, used);
-    EXPECT_EQ(m_done, m_total);
-    ASSERT_OK(m_manager->EndErasingMedium(Id(), m_operation));
+    Erase(e_lErase_Full, kCapacity - m_player.FreeSpace());
 
     EXPECT_FALSE(m_player.Has(kNotes));
     EXPECT_FALSE(std::filesystem::exists(m_player.Path(L"\\PHOTO")));
     for (const std::wstring& path : m_player.Files()) {
         EXPECT_TRUE(path.starts_with(L"\\TVRAUDIO\\") && path.ends_with(L".DAT")) << testing::PrintToString(path);
     }
-    EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_TRUE);
     ExpectAnEmptyLibraryThatWorks();
 }
 
@@ -147,9 +146,7 @@ TEST_F(ErasingTheMedium, ThatIsStoppedKeepsWhatItHasNotReached) {
     ExpectAnEmptyLibraryThatWorks();
 
     // The device's job has gone with the operation.
-    ASSERT_OK(Start(e_lErase_Audio_Dir));
-    EXPECT_OK(Wait());
-    EXPECT_OK(m_manager->EndErasingMedium(Id(), m_operation));
+    Erase(e_lErase_Audio_Dir, AudioFolderOnDisk());
 }
 
 TEST_F(ErasingTheMedium, ThatFailsSaysSoAndIsEndedByAStop) {
@@ -177,10 +174,17 @@ TEST_F(ErasingTheMedium, IsGivenUpWithAPlayerThatIsUnplugged) {
     EXPECT_TRUE(Eventually([&] { return FAILED(m_manager->GetRootItem(Id(), e_lItemTree_Group, &root)); }));
     m_player.Plug();
     Connect();
-    ASSERT_OK(Start(e_lErase_Full));
-    EXPECT_OK(Wait());
-    ASSERT_OK(m_manager->EndErasingMedium(Id(), m_operation));
+    Erase(e_lErase_Full, kCapacity - m_player.FreeSpace());
     EXPECT_FALSE(m_player.Has(kNotes));
+    ExpectAnEmptyLibraryThatWorks();
+}
+
+TEST_F(ErasingTheMedium, MendsALibraryThatCannotBeRead) {
+    SpoilTreeList();
+    Connect();
+    EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_FALSE);
+    Erase(e_lErase_Audio_Dir, AudioFolderOnDisk());
+    EXPECT_EQ(m_player.Read(kNotes), Hex("'notes'"));
     ExpectAnEmptyLibraryThatWorks();
 }
 
