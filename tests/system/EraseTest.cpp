@@ -94,6 +94,16 @@ TEST_F(ErasingTheMedium, RefusesEveryOtherMethodAndTouchesNothing) {
     EXPECT_OK(m_manager->EndErasingMedium(Id(), m_operation));
 }
 
+TEST_F(ErasingTheMedium, ThatCannotMeasureTheDriveDoesNotStart) {
+    const FileContents before = AllFiles();
+    m_player.Io().Fail({EIo::FreeSpace, 1});
+    EXPECT_HR(Start(e_lErase_Full), E_FAIL);
+    EXPECT_EQ(m_player.Io().FaultCount(), 1);
+    EXPECT_THAT(ChangedSince(before), IsEmpty());
+    EXPECT_EQ(Outline(Root()), L"A(One)");
+    Erase(e_lErase_Full, kCapacity - m_player.FreeSpace());
+}
+
 TEST_F(ErasingTheMedium, NeedsATransaction) {
     ASSERT_OK(m_manager->EndTransaction(Id()));
     const FileContents before = AllFiles();
@@ -137,6 +147,7 @@ TEST_F(ErasingTheMedium, ThatIsStoppedKeepsWhatItHasNotReached) {
     EXPECT_HR(m_manager->EndErasingMedium(Id(), m_operation), E_PENDING);
     EXPECT_HR(m_manager->CancelOperation(Id(), m_operation), 0x8004E007);
     EXPECT_HR(m_manager->StopErasingMedium(Id(), m_operation + 1), E_INVALIDARG);
+    EXPECT_HR(m_manager->EndErasingMedium(Id(), m_operation + 1), E_INVALIDARG);
     // The worker goes on to the next entry and finds that it is to stop.
     gate.Release();
     ASSERT_OK(m_manager->StopErasingMedium(Id(), m_operation));
