@@ -12,18 +12,22 @@ constexpr WORD kKept = 6;
 // Where the rows of the tree list begin, in the file that the library below starts with; and the size of a record
 // of a versatile database's group information, which has one frame.
 constexpr std::size_t kTreeRows = 160;
-std::size_t OneFrameGroupRecord(std::size_t number) { return 48 + (number - 1) * 144; }
+std::size_t OneFrameGroupRecord(std::size_t number) {
+    return 48 + (number - 1) * 144;
+}
 
 /// Tracks One, Two and Three in the group G; the versatile database Moods holds A(One,Two), B(B1(Three)) and C(Two),
 /// and one that keeps its tracks in place holds Kept(One,Two).
 stored::SDatabase VersatileLibrary() {
     stored::SDatabase database;
-    database.tracks = {{L"One", L"Ann", L"X", L"Pop"}, {L"Two", L"Ann", L"X", L"Pop"}, {L"Three", L"Bob", L"Y", L"Pop"}};
+    database.tracks = {
+        {L"One", L"Ann", L"X", L"Pop"}, {L"Two", L"Ann", L"X", L"Pop"}, {L"Three", L"Bob", L"Y", L"Pop"}};
     database.trees[1] = {stored::eBasic, L"Player", {{1, L"G", {1, 2, 3}, 1, 3000}}};
     stored::AddBrowseTrees(database);
-    database.trees[kMoods] = {stored::eVersatile,
-                              L"Moods",
-                              {{1, L"A", {1, 2}, 1, 2000}, {2, L"B"}, {3, L"B1", {3}, 2, 1000}, {4, L"C", {2}, 1, 1000}}};
+    database.trees[kMoods] = {
+        stored::eVersatile,
+        L"Moods",
+        {{1, L"A", {1, 2}, 1, 2000}, {2, L"B"}, {3, L"B1", {3}, 2, 1000}, {4, L"C", {2}, 1, 1000}}};
     database.trees[kKept] = {stored::eVersatile, L"qx_veltrach_db", {{1, L"Kept", {1, 2}, 1, 2000}}};
     return database;
 }
@@ -55,8 +59,10 @@ TEST_F(VersatileTree, ANewTrackGoesLastIntoTheGroupReadLast) {
                           "0004 0008 0000 0004 00*4  0001 01 00 0001 0000  0002 01 00 0000 0000"
                           "                          0003 02 00 0003 0000  0004 01 00 0004 0000",
                           "0005 0002 0000 0005 00*4  0001 0002 0003 0002 0004"));
-    EXPECT_TRUE(Holds(L"03GINF05", OneFrameGroupRecord(4), Joined({Hex("00*8 0000044C 0001 0080"), Frame("TIT2", L"C")})));
-    EXPECT_TRUE(Holds(L"02TREINF", TreeRecord(kMoods) + 8, Joined({Hex("00001004 0001 0080"), Frame("TIT2", L"Moods")})));
+    EXPECT_TRUE(
+        Holds(L"03GINF05", OneFrameGroupRecord(4), Joined({Hex("00*8 0000044C 0001 0080"), Frame("TIT2", L"C")})));
+    EXPECT_TRUE(
+        Holds(L"02TREINF", TreeRecord(kMoods) + 8, Joined({Hex("00001004 0001 0080"), Frame("TIT2", L"Moods")})));
     // The row keeps its place and kind, with its depth; the list counts three browse trees and two versatile ones.
     EXPECT_TRUE(Holds(L"00GTRLST", kTreeRows - 16, Hex("'GTLB' 0006 0050 0000 0006 0302")));
     EXPECT_TRUE(Holds(L"00GTRLST", kTreeRows + 4 * 80, Hex("0005 0004 00*12 0002 00*62 0006 0004 00*12 0001")));
@@ -111,8 +117,9 @@ TEST_F(VersatileTree, WithoutGroupsItTakesNoTrack) {
     AddTrack(Group(), L"Four", 1);
     EXPECT_EQ(Moods(), L"");
     ASSERT_OK(Save());
-    EXPECT_EQ(Database(L"01TREE05"), Hex("'TREE' 0101 0000 02 00*7  'GPLB' 00000030 00000010 00*4  'TPLB' 00000040 00000010 00*4"
-                                         "'GPLB' 0000 0008 00*8  'TPLB' 0000 0002 00*8"));
+    EXPECT_EQ(Database(L"01TREE05"),
+              Hex("'TREE' 0101 0000 02 00*7  'GPLB' 00000030 00000010 00*4  'TPLB' 00000040 00000010 00*4"
+                  "'GPLB' 0000 0008 00*8  'TPLB' 0000 0002 00*8"));
     Connect();
     EXPECT_EQ(Moods(), L"");
     EXPECT_EQ(Kept(), L"Kept(One,Two,Four)");
@@ -132,6 +139,33 @@ TEST_F(VersatileTree, AReferenceMovesOnlyWithinItsTree) {
     EXPECT_HR(Set(a, e_lItemFringe_Title, L"Z"), 0x8004E003);
     EXPECT_EQ(Moods(), L"A(One,Two),B(B1(Three)),C(Two)");
     EXPECT_EQ(Kept(), L"Kept(One,Two)");
+}
+
+TEST_F(VersatileTree, GroupsMovedThereNestSevenLevelsDeep) {
+    stored::SDatabase database = VersatileLibrary();
+    std::vector<stored::SGroup>& groups = database.trees[kMoods].groups;
+    groups.clear();
+    for (BYTE level = 1; level <= 7; ++level) {
+        groups.push_back({level, L"L", {}, level});
+    }
+    groups.back().tracks = {1};
+    groups.push_back({8, L"M", {}, 1});
+    groups.push_back({9, L"N", {2}, 2});
+    stored::Write(m_player, database);
+    Connect();
+    std::vector<ItemId> levels{TreeRoot(kMoods)};
+    while (levels.size() <= 7) {
+        levels.push_back(Children(levels.back()).at(0));
+    }
+    const ItemId m = Children(TreeRoot(kMoods)).at(1);
+    EXPECT_THAT(Move({m}, levels[6]), ElementsAre(E_INVALIDARG));
+    EXPECT_THAT(Move({m}, levels[5]), ElementsAre(S_OK));
+    AddTrack(Group(), L"Four", 1);
+    ASSERT_OK(Save());
+    EXPECT_TRUE(Holds(L"00GTRLST", kTreeRows + 4 * 80, Hex("0005 0004 00*12 0007")));
+    Connect();
+    EXPECT_NE(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_FALSE);
+    EXPECT_EQ(Moods(), L"L(L(L(L(L(L(L(One)),M(N(Two,Four)))))))");
 }
 
 /// The library of VersatileTree with one more browse tree, of the player's own: Faces, by artist.
@@ -231,10 +265,10 @@ TEST_F(TreeLimit, APlayerHasAtMost32BrowseTreesNumberedUpTo64) {
         const wchar_t* highest;
     };
     const SCase cases[] = {
-        {5, 32, stored::eBrowse, 32, L"TX", 1, L"2D"},      // X is the 32nd browse tree; Y is one too many
-        {5, 33, stored::eBrowse, 32, L"TT", 0, L"21"},      // 32 already
-        {45, 63, stored::eBrowse, 23, L"TX", 1, L"40"},     // X takes 64, the last number; Y finds none
-        {5, 33, stored::eVersatile, 34, L"XY", 2, L"2E"},   // versatile databases do not count
+        {5, 32, stored::eBrowse, 32, L"TX", 1, L"2D"},    // X is the 32nd browse tree; Y is one too many
+        {5, 33, stored::eBrowse, 32, L"TT", 0, L"21"},    // 32 already
+        {45, 63, stored::eBrowse, 23, L"TX", 1, L"40"},   // X takes 64, the last number; Y finds none
+        {5, 33, stored::eVersatile, 34, L"XY", 2, L"2E"}, // versatile databases do not count
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.first << "-" << c.last << " kind " << c.kind);
