@@ -168,6 +168,27 @@ TEST_F(VersatileTree, GroupsMovedThereNestSevenLevelsDeep) {
     EXPECT_EQ(Moods(), L"L(L(L(L(L(L(L(One)),M(N(Two,Four)))))))");
 }
 
+TEST_F(VersatileTree, AMoveThereIsCommitted) {
+    const ItemId a = Children(TreeRoot(kMoods)).at(0);
+    const ItemId b = Children(TreeRoot(kMoods)).at(1);
+    const ItemId c = Children(TreeRoot(kMoods)).at(2);
+    EXPECT_THAT(Move({Children(Children(b).at(0)).at(0)}, a), ElementsAre(S_OK));
+    EXPECT_THAT(Move({b}, c, e_lPosition_Back), ElementsAre(S_OK));
+    EXPECT_EQ(Moods(), L"A(One,Two,Three),C(Two),B(B1)");
+    ASSERT_OK(Save());
+
+    EXPECT_TRUE(TreeHolds(L"01TREE05",
+                          "0004 0008 0000 0004 00*4  0001 01 00 0001 0000  0004 01 00 0004 0000"
+                          "                          0002 01 00 0000 0000  0003 02 00 0000 0000",
+                          "0004 0002 0000 0004 00*4  0001 0002 0003 0002"));
+    EXPECT_TRUE(Holds(L"03GINF05", OneFrameGroupRecord(1) + 8, Hex("00000BB8")));
+    Connect();
+    EXPECT_EQ(Moods(), L"A(One,Two,Three),C(Two),B(B1)");
+    // The group read last is now B1.
+    AddTrack(Group(), L"Four", 1);
+    EXPECT_EQ(Moods(), L"A(One,Two,Three),C(Two),B(B1(Four))");
+}
+
 /// The library of VersatileTree with one more browse tree, of the player's own: Faces, by artist.
 class OptionalBrowseTree : public CEditingHostTest {
 protected:
