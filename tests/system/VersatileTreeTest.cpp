@@ -175,6 +175,8 @@ TEST_F(VersatileTree, AMoveThereIsCommitted) {
     EXPECT_THAT(Move({Children(Children(b).at(0)).at(0)}, a), ElementsAre(S_OK));
     EXPECT_THAT(Move({b}, c, e_lPosition_Back), ElementsAre(S_OK));
     EXPECT_EQ(Moods(), L"A(One,Two,Three),C(Two),B(B1)");
+    EXPECT_EQ(PlayTime(a), 3000);
+    EXPECT_EQ(PlayTime(Children(b).at(0)), 0);
     ASSERT_OK(Save());
 
     EXPECT_TRUE(TreeHolds(L"01TREE05",
@@ -182,6 +184,7 @@ TEST_F(VersatileTree, AMoveThereIsCommitted) {
                           "                          0002 01 00 0000 0000  0003 02 00 0000 0000",
                           "0004 0002 0000 0004 00*4  0001 0002 0003 0002"));
     EXPECT_TRUE(Holds(L"03GINF05", OneFrameGroupRecord(1) + 8, Hex("00000BB8")));
+    EXPECT_TRUE(Holds(L"03GINF05", OneFrameGroupRecord(3) + 8, Hex("00000000 0001 0080 'TIT2' 0002 0042 0031")));
     Connect();
     EXPECT_EQ(Moods(), L"A(One,Two,Three),C(Two),B(B1)");
     // The group read last is now B1.

@@ -70,6 +70,10 @@ void MovePlayTime(CLibrary& library, EKivItemTree tree, ItemId track, ItemId old
         SubtractPlayTime(library, oldParent, PlayTime(library.properties, track));
     } else if (tree == e_lItemTree_PlayList) {
         UpdatePlaylistsForMove(library, track, oldParent);
+    } else if (library.trees.TreeOf(track).GetTreeKind() == e_TreeType_VersatileDatabase) {
+        const DWORD playTime = PlayTime(library.properties, track);
+        RaisePlayTime(library.properties, library.contents.GetParentItem(track), playTime);
+        LowerKnownPlayTime(library.properties, oldParent, playTime);
     }
 }
 
