@@ -133,6 +133,12 @@ TEST_F(VersatileTree, AReferenceMovesOnlyWithinItsTree) {
     EXPECT_FAILS(Move({Children(artist).at(0)}, c), E_INVALIDARG);
     EXPECT_FAILS(Move({Children(a).at(0)}, TreeRoot(kKept), e_lPosition_Inside), E_INVALIDARG);
     EXPECT_FAILS(Move({c}, Children(TreeRoot(kKept)).at(0), e_lPosition_Back), E_INVALIDARG);
+    EXPECT_FAILS(Move({c}, Root(e_lItemTree_DataBase)), E_INVALIDARG);
+    EXPECT_FAILS(Move({c}, TreeRoot(kMoods), e_lPosition_Fore), E_INVALIDARG);
+    EXPECT_FAILS(Move({TreeRoot(kMoods)}, TreeRoot(kKept), e_lPosition_Back), E_INVALIDARG);
+    EXPECT_FAILS(Move({TreeRoot(kMoods)}, c), E_INVALIDARG);
+    EXPECT_FAILS(Move({TreeRoot(kKept)}, Children(TreeRoot(kMoods)).at(1)), E_INVALIDARG);
+    EXPECT_THAT(Move({TreeRoot(kMoods)}, Children(TreeRoot(kMoods)).at(1)), ElementsAre(testing::Lt(0)));
     EXPECT_FAILS(Delete({Children(a).at(0)}), E_INVALIDARG);
     EXPECT_FAILS(Delete({c}), E_INVALIDARG);
     EXPECT_HR(TryCreate(a, e_lPosition_Back), E_INVALIDARG);

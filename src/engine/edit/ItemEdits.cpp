@@ -54,9 +54,9 @@ void NoteBrowseMove(CLibrary& library, SPlace place, std::span<const ItemId> sou
     if (tree.GetTreeKind() != e_TreeType_VersatileDatabase) {
         return;
     }
-    library.changes.Raise(e_Change_VersatileItemMoved);
     for (std::size_t i = 0; i < sources.size(); ++i) {
         if (results[i] == S_OK) {
+            library.changes.Raise(e_Change_VersatileItemMoved);
             tree.MarkChanged(parents[i]);
             tree.MarkChanged(library.contents.GetParentItem(sources[i]));
         }
