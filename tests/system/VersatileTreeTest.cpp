@@ -203,7 +203,7 @@ class OptionalBrowseTree : public CEditingHostTest {
 protected:
     static constexpr WORD kFaces = 7;
 
-    OptionalBrowseTree() {
+    explicit OptionalBrowseTree(const sim::SPlayerOptions& options = {}) : CEditingHostTest(options) {
         stored::SDatabase database = VersatileLibrary();
         database.trees[kFaces] = {stored::eBrowse, L"Faces", {{1, L"Ann", {1, 2}}, {2, L"Bob", {3}}}, {"TPE1"_4cc}};
         stored::Write(m_player, database);
@@ -231,6 +231,33 @@ TEST_F(OptionalBrowseTree, FilesNewAndRetaggedTracksByItsKeyAndDropsEmptiedGroup
                           "0003 0002 0000 0003 00*4  0003 0001 0004"));
     Connect();
     EXPECT_EQ(Faces(), L"Bob(Three,One),Cid(Four)");
+}
+
+/// The player asks for Faces with pictures.
+class RequestedBrowseTree : public OptionalBrowseTree {
+protected:
+    RequestedBrowseTree()
+        : OptionalBrowseTree({.browseFlows = {{L"Faces", {"TPE1"_4cc}, 0, {}, {"TIT2"_4cc, "PICP"_4cc, "PIC0"_4cc}}}}) {
+    }
+};
+
+TEST_F(RequestedBrowseTree, ThatIsStoredTakesPicturesAndItsInformationIsWrittenAnew) {
+    EXPECT_EQ(Children(Root(e_lItemTree_DataBase)).size(), 6);
+    const auto bob = [&] { return Children(Children(Root(e_lItemTree_DataBase)).at(kFaces - 2)).at(1); };
+    ASSERT_OK(SetPicture(bob()));
+    const std::wstring picture(BstrView(Property(bob(), e_lItemFringe_ImageFilePath).bstrVal));
+    ASSERT_TRUE(picture.starts_with(L"E:\\TVRAUDIO\\20P"));
+    ASSERT_OK(Save());
+
+    // Its records had room for one frame, so the file is made anew with three to a record.
+    EXPECT_EQ(Database(L"03GINF07").size(), 48 + 2 * (16 + 3 * 128));
+    EXPECT_TRUE(Holds(L"03GINF07", 48 + 16, Joined({Frame("TIT2", L"Ann"), Frame("PICP"), Frame("PIC0")})));
+    EXPECT_TRUE(Holds(L"03GINF07", 48 + 16 + 3 * 128 + 16,
+                      Joined({Frame("TIT2", L"Bob"), Frame("PICP", L"008016;" + picture.substr(12)), Frame("PIC0")})));
+    EXPECT_TRUE(m_player.Has(picture.substr(2)));
+    Connect();
+    EXPECT_EQ(Faces(), L"Ann(One,Two),Bob(Three)");
+    EXPECT_EQ(BstrView(Property(bob(), e_lItemFringe_ImageFilePath).bstrVal), picture);
 }
 
 /// A player without tracks that asks for two browse trees, X and Y.
