@@ -18,8 +18,8 @@ constexpr ULONG kBasicTreeChanges =
 constexpr ULONG kGroupRecordChanges =
     kTrackCameOrWent | e_Change_GroupCreated | e_Change_ItemMoved | e_Change_GroupProperty;
 constexpr ULONG kTrackRecordChanges = e_Change_TrackTransferred | e_Change_TrackProperty;
-constexpr ULONG kExtensionTreeChanges =
-    kTrackCameOrWent | e_Change_TrackProperty | e_Change_Playlist | e_Change_BrowseGroupProperty;
+constexpr ULONG kExtensionTreeChanges = kTrackCameOrWent | e_Change_TrackProperty | e_Change_Playlist |
+                                        e_Change_BrowseGroupProperty | e_Change_VersatileItemMoved;
 
 template <class Step>
 void Run(Step&& step) {

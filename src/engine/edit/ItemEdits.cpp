@@ -47,6 +47,22 @@ void CheckBrowseMove(const CLibrary& library, SPlace place, std::span<const Item
     }
 }
 
+/// A browse tree follows from the tags and is left as it was read; a versatile database keeps what the host made of it.
+void NoteBrowseMove(CLibrary& library, SPlace place, std::span<const ItemId> sources, std::span<const ItemId> parents,
+                    const ItemResults& results) {
+    CExtensionTreeHelper& tree = library.trees.TreeOf(place.destination);
+    if (tree.GetTreeKind() != e_TreeType_VersatileDatabase) {
+        return;
+    }
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (results[i] == S_OK) {
+            library.changes.Raise(e_Change_VersatileItemMoved);
+            tree.MarkChanged(parents[i]);
+            tree.MarkChanged(library.contents.GetParentItem(sources[i]));
+        }
+    }
+}
+
 void MovePlayTime(CLibrary& library, EKivItemTree tree, ItemId track, ItemId oldParent) {
     CompleteTrackInfo(library, library.contents.GetOriginalItem(track));
     if (tree == e_lItemTree_Group) {
@@ -54,6 +70,10 @@ void MovePlayTime(CLibrary& library, EKivItemTree tree, ItemId track, ItemId old
         SubtractPlayTime(library, oldParent, PlayTime(library.properties, track));
     } else if (tree == e_lItemTree_PlayList) {
         UpdatePlaylistsForMove(library, track, oldParent);
+    } else if (library.trees.TreeOf(track).GetTreeKind() == e_TreeType_VersatileDatabase) {
+        const DWORD playTime = PlayTime(library.properties, track);
+        RaisePlayTime(library.properties, library.contents.GetParentItem(track), playTime);
+        LowerKnownPlayTime(library.properties, oldParent, playTime);
     }
 }
 
@@ -137,6 +157,8 @@ ItemResults MoveItems(CLibrary& library, SPlace place, std::span<const ItemId> s
     library.changes.SetModified();
     if (tree != e_lItemTree_DataBase) {
         library.changes.Raise(tree == e_lItemTree_Group ? e_Change_ItemMoved : e_Change_Playlist);
+    } else {
+        NoteBrowseMove(library, place, sources, parents, results);
     }
     std::unordered_set<ItemId> adjusted;
     for (std::size_t i = 0; type == e_lItem_Component && i < sources.size(); ++i) {

@@ -18,6 +18,8 @@ enum EChange : ULONG {
     e_Change_MediumErased = 0x100,
     e_Change_Playlist = 0x200,
     e_Change_BrowseGroupProperty = 0x400,
+    // Groups of a versatile database are the player's own, so that a move there is an edit of its tree file.
+    e_Change_VersatileItemMoved = 0x800,
 };
 
 /// What the database in memory holds that the player's files do not.
