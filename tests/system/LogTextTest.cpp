@@ -223,8 +223,10 @@ const std::string kNotInTransactionForTransfer =            // "トランザク�
     "\x83\x67\x83\x89\x83\x93\x83\x55\x83\x4E\x83\x56\x83\x87\x83\x93\x92\x86\x82\xC5\x82\xCD\x82\xC8\x82\xA2";
 const std::string kInTransaction = // "トランザクション中"
     "\x83\x67\x83\x89\x83\x93\x83\x55\x83\x4E\x83\x56\x83\x87\x83\x93\x92\x86";
-const std::string kMediumEjected = "\x83\x81\x83\x66\x83\x42\x83\x41\x94\x72\x8F\x6F: "; // "メディア排出: "
-const std::string kDeviceGone = "\x83\x66\x83\x6F\x83\x43\x83\x58\x90\xD8\x92\x66: ";    // "デバイス切断: "
+const std::string kMediumEjected = "\x83\x81\x83\x66\x83\x42\x83\x41\x94\x72\x8F\x6F: ";  // "メディア排出: "
+const std::string kMediumInserted = "\x83\x81\x83\x66\x83\x42\x83\x41\x91\x7D\x93\xFC: "; // "メディア挿入: "
+const std::string kDeviceArrived = "\x83\x66\x83\x6F\x83\x43\x83\x58\x90\xDA\x91\xB1: ";  // "デバイス接続: "
+const std::string kDeviceGone = "\x83\x66\x83\x6F\x83\x43\x83\x58\x90\xD8\x92\x66: ";     // "デバイス切断: "
 const std::string kCommitThreadFailed = // "Commit スレッドが S_OK 以外で終了している。"
     "Commit \x83\x58\x83\x8C\x83\x62\x83\x68\x82\xAA S_OK \x88\xC8\x8A\x4F\x82\xC5\x8F\x49\x97\xB9\x82\xB5\x82\xC4"
     "\x82\xA2\x82\xE9\x81\x42";
@@ -304,7 +306,7 @@ TEST_F(LogTexts, AWriteProtectedMediumRefusesTheCommitAndTheTransferWithTheSyste
     EXPECT_EQ(transfer.back(), "[COpTransfer::TransferThreadExecute] m_pQadTransfer->Initialize() failed.[0x80070013]");
 }
 
-TEST_F(LogTexts, AnUnplugInMidTransferRecordsTheMediumAndThenTheDeviceGoing) {
+TEST_F(LogTexts, AnUnplugInMidTransferRecordsTheMediumAndTheDeviceGoingAndPluggingInRecordsThemComing) {
     if (!InOwnHost()) {
         return;
     }
@@ -314,17 +316,44 @@ TEST_F(LogTexts, AnUnplugInMidTransferRecordsTheMediumAndThenTheDeviceGoing) {
     WriteAllBytes(source, WavFile(Noise(3 * 176400)));
     m_host->m_player.Io().Before({EIo::Write, 3, L".TVA"}, [&](const std::wstring&) { m_host->m_player.Unplug(); });
     EXPECT_TRUE(FAILED(m_host->Transfer(source, group)));
-    EXPECT_TRUE(Eventually([&] {
-        return fs::exists(ErrorLogPath()) &&
-               AsText(ReadAllBytes(ErrorLogPath())).find(kDeviceGone) != std::string::npos;
-    }));
+    const auto written = [](const std::string& text) {
+        return Eventually([&] {
+            return fs::exists(ErrorLogPath()) && AsText(ReadAllBytes(ErrorLogPath())).find(text) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(written(kDeviceGone));
 
-    std::vector<std::string> changes = ErrorRecords();
-    std::erase_if(changes, [](const std::string& record) {
-        return !record.starts_with("[CTolvoDeviceHandler::CheckDeviceChange] ");
-    });
-    EXPECT_THAT(changes, ElementsAre("[CTolvoDeviceHandler::CheckDeviceChange] " + kMediumEjected + device,
-                                     "[CTolvoDeviceHandler::CheckDeviceChange] " + kDeviceGone + device));
+    const std::string handler = "[CTolvoDeviceHandler::CheckDeviceChange] ";
+    const auto changes = [&] {
+        std::vector<std::string> records = ErrorRecords();
+        std::erase_if(records, [&](const std::string& record) { return !record.starts_with(handler); });
+        return records;
+    };
+    EXPECT_THAT(changes(), ElementsAre(handler + kMediumEjected + device, handler + kDeviceGone + device));
+    // The detection thread's scan, inside its loop.
+    const std::string scan = kBar + kBar + kEntry + " CTolvoDeviceHandler::CheckDeviceChange()";
+    const std::vector<std::string> trace = TraceOfThreadThatWrote(scan);
+    const auto start = std::ranges::find(trace, scan);
+    ASSERT_LE(std::distance(start, trace.end()), std::ssize(trace) - 1);
+    ASSERT_GE(std::distance(start, trace.end()), 5);
+    EXPECT_THAT(std::vector(start - 1, start + 5),
+                ElementsAre(kBar + kEntry + " CTolvoDeviceHandler::DetectDevices()", scan,
+                            kBar + kBar + kBar + " " + kMediumEjected + device,
+                            kBar + kBar + kBar + " " + kDeviceGone + device,
+                            kBar + kBar + kExit + " CTolvoDeviceHandler::CheckDeviceChange()",
+                            kBar + kExit + " CTolvoDeviceHandler::DetectDevices() : return 0x00000000 [0]"));
+
+    // Identified again, the player has a new id.
+    m_host->m_player.Plug();
+    EXPECT_TRUE(written(kMediumInserted));
+    CTaskArray<BSTR> ids;
+    ASSERT_TRUE(Eventually([&] {
+        ids = {};
+        return SUCCEEDED(m_host->m_manager->GetDeviceList(ids.PutCount(), ids.Put())) && ids.size() == 1;
+    }));
+    const std::string arrived = ToNarrow(BstrView(ids[0]));
+    EXPECT_NE(arrived, device);
+    EXPECT_THAT(changes(), ElementsAre(handler + kDeviceArrived + arrived, handler + kMediumInserted + arrived));
 }
 
 TEST_F(LogTexts, CallsOutsideATransactionAreRefusedWithTheirOwnTexts) {
