@@ -389,4 +389,40 @@ TEST_F(LogTexts, CallsOutsideATransactionAreRefusedWithTheirOwnTexts) {
                 }));
 }
 
+TEST_F(LogTexts, TheLineThatTakesTheErrorLogBeyondTwoMebibytesMovesItAside) {
+    if (!InOwnHost()) {
+        return;
+    }
+    ASSERT_OK(m_host->m_manager->EndTransaction(m_host->Id()));
+    const auto refuse = [&] {
+        LONG operation = 0;
+        EXPECT_HR(m_host->m_manager->CommitAllOperations(m_host->Id(), &operation), 0x8004E007);
+    };
+    const std::string record = "[CkoDeviceFormatTolvo::CommitAllOperations] " + kNotInTransaction;
+    refuse();
+    const std::uintmax_t line = fs::file_size(ErrorLogPath());
+    EXPECT_THAT(ErrorRecords(), ElementsAre(record));
+
+    const fs::path backup = ErrorLogPath().wstring() + L".bak";
+    WriteAllBytes(backup, AsBytes("older"));
+    ASSERT_TRUE(SetFileAttributesW(backup.c_str(), FILE_ATTRIBUTE_READONLY));
+    std::string filler(0x200000 - line, 'x');
+    filler.replace(filler.size() - 2, 2, "\r\n");
+    WriteAllBytes(ErrorLogPath(), AsBytes(filler));
+
+    refuse(); // now exactly at the limit, which a log may reach
+    EXPECT_EQ(fs::file_size(ErrorLogPath()), 0x200000U);
+    EXPECT_EQ(AsText(ReadAllBytes(backup)), "older");
+    refuse();
+    EXPECT_FALSE(fs::exists(ErrorLogPath()));
+    const Bytes moved = ReadAllBytes(backup);
+    EXPECT_EQ(moved.size(), 0x200000U + line);
+    EXPECT_TRUE(std::ranges::equal(ByteView(moved).first(filler.size()), AsBytes(filler)));
+    EXPECT_THAT(std::string(AsText(ByteView(moved).subspan(filler.size()))), testing::EndsWith(":" + record + "\r\n"));
+
+    refuse(); // a new log, without a second header
+    EXPECT_THAT(ErrorRecords(), ElementsAre(record));
+    EXPECT_EQ(fs::file_size(backup), 0x200000U + line);
+}
+
 } // namespace
