@@ -39,7 +39,8 @@ DWORD RunAsOwnHost(const fs::path& folder) {
     const fs::path programFolder = fs::path(sim::BesideProgram(kProgram)).parent_path();
     for (const fs::directory_entry& entry : fs::directory_iterator(programFolder)) {
         const fs::path& file = entry.path();
-        if (file.filename() == kProgram || file.extension() != L".exe") {
+        // The program, the libraries and the test files beside them; not the other programs, nor the demo's folders.
+        if (entry.is_regular_file() && (file.filename() == kProgram || file.extension() != L".exe")) {
             fs::copy_file(file, folder / file.filename());
         }
     }
