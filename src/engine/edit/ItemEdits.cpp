@@ -48,8 +48,8 @@ void CheckBrowseMove(const CLibrary& library, SPlace place, std::span<const Item
 }
 
 /// A browse tree follows from the tags and is left as it was read; a versatile database keeps what the host made of it.
-void NoteBrowseMove(CLibrary& library, SPlace place, std::span<const ItemId> sources, std::span<const ItemId> parents,
-                    const ItemResults& results) {
+void MarkVersatileMove(CLibrary& library, SPlace place, std::span<const ItemId> sources,
+                       std::span<const ItemId> parents, const ItemResults& results) {
     CExtensionTreeHelper& tree = library.trees.TreeOf(place.destination);
     if (tree.GetTreeKind() != e_TreeType_VersatileDatabase) {
         return;
@@ -158,7 +158,7 @@ ItemResults MoveItems(CLibrary& library, SPlace place, std::span<const ItemId> s
     if (tree != e_lItemTree_DataBase) {
         library.changes.Raise(tree == e_lItemTree_Group ? e_Change_ItemMoved : e_Change_Playlist);
     } else {
-        NoteBrowseMove(library, place, sources, parents, results);
+        MarkVersatileMove(library, place, sources, parents, results);
     }
     std::unordered_set<ItemId> adjusted;
     for (std::size_t i = 0; type == e_lItem_Component && i < sources.size(); ++i) {
