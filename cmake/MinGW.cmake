@@ -7,4 +7,5 @@ set(CMAKE_CXX_COMPILER ${KIV_ARCH}-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER ${KIV_ARCH}-w64-mingw32-windres)
 set(KIV_WIDL ${KIV_ARCH}-w64-mingw32-widl)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run)
+# Test programs get a second start where Wine failed to start them.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run --again-if-unstarted)
