@@ -18,7 +18,7 @@ class CLeakCheck : public testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     // Tells the runner that Wine did start this program.
     if (const wchar_t* mark = _wgetenv(L"KIV_START_MARK")) {
-        CloseHandle(CreateFileW(mark, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        WriteAllBytes(mark, {});
     }
     testing::InitGoogleMock(&argc, argv);
     const CComApartment apartment;
