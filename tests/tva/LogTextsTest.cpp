@@ -10,6 +10,7 @@
 
 using namespace Tpd::TVA;
 using sim::EIo;
+using testing::ElementsAre;
 using IFile = ITpdBasicFile;
 
 namespace {
@@ -151,6 +152,17 @@ TEST_F(LogTexts, TheCachedFileRecordsWhatItRefuses) {
          E_FAIL,
          {"[CTpdCachedFile::Read] m_HeadPos + ReadSize > m_FileSize"}},
     });
+}
+
+TEST_F(LogTexts, OpeningTracesTheMoveToTheStart) {
+    m_player.Write(L"A.TVA", Hex("01"));
+    CTpdBasicFile file;
+    file.Open(m_path, kOpenForReading);
+
+    EXPECT_THAT(m_log.TraceLines(),
+                ElementsAre(kEntry + " CTpdBasicFile::Open()", kBar + kEntry + " CTpdBasicFile::SetFilePointer()",
+                            kBar + kExit + " CTpdBasicFile::SetFilePointer() : return 0x00000000 [0]",
+                            kExit + " CTpdBasicFile::Open() : return 0x00000000 [0]"));
 }
 
 } // namespace
