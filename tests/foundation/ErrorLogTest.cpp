@@ -1,6 +1,7 @@
 #include "foundation/Security.h"
 #include "foundation/log/LogSystem.h"
 #include "platform/Files.h"
+#include "platform/Format.h"
 #include "platform/Text.h"
 #include "platform/Thread.h"
 #include "tests/foundation/LogLines.h"
@@ -21,9 +22,19 @@ protected:
 };
 
 TEST_F(ErrorLog, AProcessWritesItsHeaderOnce) {
+    // What says that this process has written its header: a mutex named after the process and the file.
+    std::wstring mutexName = FormatWide("TPLOGSYS_ERRORLOG:%08X:", GetCurrentProcessId()) + m_file.wstring();
+    std::ranges::replace_if(
+        mutexName, [](wchar_t unit) { return unit == L'\\' || unit == L':' || unit == L'.'; }, L'_');
+    const auto headerWritten = [&] {
+        return static_cast<bool>(CHandle(OpenMutexW(SYNCHRONIZE, FALSE, mutexName.c_str())));
+    };
+
     CLogSystem first(L"First", {}, {m_file, 0x10000});
     CLogSystem second(L"Second", {}, {m_file, 0x10000});
+    EXPECT_FALSE(headerWritten());
     first.WriteError("one");
+    EXPECT_TRUE(headerWritten());
     first.WriteError("two");
     second.WriteError("three");
 
