@@ -58,6 +58,19 @@ protected:
         EXPECT_FAILS(SetMedium(e_lMediumProperty_MediumName, L"X"), 0x8004E007);
     }
 
+    /// Commits, and gives the commit's answer in GetRunningStatus with its progress, current of total.
+    std::tuple<HRESULT, LONGLONG, LONGLONG> CommitStatus() const {
+        LONG operation = 0;
+        Check(m_manager->CommitAllOperations(Id(), &operation));
+        Outcome(operation);
+        std::tuple<HRESULT, LONGLONG, LONGLONG> status;
+        auto& [result, current, total] = status;
+        result = m_manager->GetRunningStatus(Id(), operation, &current, &total);
+        Check(m_manager->EndTransaction(Id()));
+        Check(m_manager->StartTransaction(Id()));
+        return status;
+    }
+
     const ItemId m_a = CreateGroup(L"A");
     const ItemId m_one = AddTrack(m_a, L"One");
     const ItemId m_two = AddTrack(m_a, L"Two");
@@ -169,6 +182,45 @@ TEST_F(Committing, ATagThatCannotBeWrittenFailsEachCommitUntilItIsWrittenAndCost
     EXPECT_OK(Save());
     Connect();
     EXPECT_EQ(BstrView(Property(Children(Children(Root()).at(0)).at(0), e_lItemFringe_Composer).bstrVal), L"Bach");
+}
+
+TEST_F(Committing, TriesATagAgainWhileItsFileIsInUse) {
+    m_player.Io().Fail({.kind = EIo::OpenForWriting, .path = kFirstTrack}, ERROR_SHARING_VIOLATION);
+    EXPECT_OK(Set(m_one, e_lItemFringe_Composer, L"Bach"));
+    EXPECT_HR(Save(), 0x80070020);
+    EXPECT_HR(Save(), 0x80070020);
+
+    m_player.Io().Reset();
+    EXPECT_EQ(CommitStatus(), std::tuple(S_OK, 100, 100));
+    Connect();
+    EXPECT_EQ(BstrView(Property(Children(Children(Root()).at(0)).at(0), e_lItemFringe_Composer).bstrVal), L"Bach");
+}
+
+TEST_F(Committing, ReportsOnceThatATrackFileHasGoneAndKeepsTheTitleInTheRecord) {
+    const std::filesystem::path folder = m_player.Path(L"\\TVRAUDIO\\10F00");
+    const struct {
+        const wchar_t* what;
+        ItemId track;
+        std::size_t number;
+        const wchar_t* title;
+        std::function<void()> remove;
+        HRESULT result;
+    } cases[] = {
+        {L"the file", m_one, 1, L"Eins", [&] { m_player.Remove(kFirstTrack); }, HRESULT(0x80070002)},
+        {L"its folder", m_two, 2, L"Zwei", [&] { std::filesystem::remove_all(folder); }, HRESULT(0x80070003)},
+    };
+    for (const auto& [what, track, number, title, remove, result] : cases) {
+        SCOPED_TRACE(testing::PrintToString(what));
+        remove();
+        EXPECT_OK(Set(track, e_lItemFringe_Title, title));
+        EXPECT_HR(Save(), result);
+        EXPECT_TRUE(Holds(L"04CNTINF", TrackRecord(number) + 16, Frame("TIT2", title)));
+        EXPECT_EQ(CommitStatus(), std::tuple(S_OK, 100, 100)); // without an edit
+        CreateGroup(what);
+        EXPECT_EQ(CommitStatus(), std::tuple(S_OK, 100, 100));
+    }
+    Connect();
+    EXPECT_EQ(Outline(Root()), L"A(Eins,Zwei),the file,its folder");
 }
 
 TEST_F(Committing, MakesTheSharedFilesAnewWhenTheyHaveGoneAlsoAtASecondTry) {
