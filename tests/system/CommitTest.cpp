@@ -223,6 +223,26 @@ TEST_F(Committing, ReportsOnceThatATrackFileHasGoneAndKeepsTheTitleInTheRecord) 
     EXPECT_EQ(Outline(Root()), L"A(Eins,Zwei),the file,its folder");
 }
 
+TEST_F(Committing, RefusesABrowseTreeGroupFileThatCannotBeReadAndLeavesItAlone) {
+    const Bytes whole = Database(L"03GINF02");
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"a header cut short", Bytes(whole.begin(), whole.begin() + 8)},
+        {"no group block", Patched(whole, 0x10, "'XXXX'")},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        m_player.Write(DatabasePath(L"03GINF02"), bytes);
+        const FileContents before = AllFiles();
+        CreateGroup(L"New");
+        EXPECT_HR(Save(), 0x8004E017);
+        EXPECT_THAT(ChangedSince(before), IsEmpty());
+        EXPECT_EQ(Database(L"03GINF02"), bytes);
+    }
+}
+
 TEST_F(Committing, MakesTheSharedFilesAnewWhenTheyHaveGoneAlsoAtASecondTry) {
     HRESULT result = E_FAIL;
     for (int nth = 1; FAILED(result) && !HasFailure(); ++nth) {

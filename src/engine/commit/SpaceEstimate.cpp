@@ -45,8 +45,12 @@ LONGLONG BasicTreeGrowth(CLibrary& library) {
 LONGLONG ExtensionTreeGrowth(const CPlayer& player, CExtensionTreeHelper& tree) {
     tree.UpdateTreeCounts();
     CKivFormatFringeGrpFile file(player.DeviceId(), tree.GetTreeNumber());
-    const WORD recordSize = file.IsExist() && file.ReadFileHeader() ? file.ReadBlock().GetChildSize()
-                                                                    : CFringeItem::SizeWith(tree.GetFringeFrameCount());
+    WORD recordSize = CFringeItem::SizeWith(tree.GetFringeFrameCount());
+    if (file.IsExist()) {
+        // A file that is there but cannot be read is damaged, not new: the commit stops before it writes anything.
+        Require(file.ReadFileHeader(), E_KIV_BADFORMAT);
+        recordSize = file.ReadBlock().GetChildSize();
+    }
     return TreeGrowth(player, tree.GetTreeNumber(), tree.GetGroupEntryCount() + tree.GetFreeGroupNumbers().size(),
                       tree.GetTrackEntryCount(), recordSize);
 }
