@@ -286,6 +286,39 @@ TEST_F(CommittingWithChangeLog, LeavesTheTimeOfATreeThatThePlayerChanged) {
     EXPECT_TRUE(Holds(L"07GTCHLG", 64, Joined({old, Hex("0004 00*6 20")})));
 }
 
+TEST_F(CommittingWithChangeLog, RewritesALogThatFailedTheLoadSoThatTheNextLoadShowsTheWork) {
+    Bytes log = Database(L"07GTCHLG");
+    ASSERT_EQ(log.size(), 48 + 3 * 16);
+    std::ranges::copy(Hex("0001"), &log[48]);
+    m_player.Write(DatabasePath(L"07GTCHLG"), log);
+    Connect();
+    EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_FALSE);
+    EXPECT_EQ(Outline(Root()), L"");
+    EXPECT_EQ(Database(L"07GTCHLG"), log);
+
+    AddTrack(CreateGroup(L"New"), L"Fresh", 1, L"Cy");
+    ASSERT_OK(Save());
+    EXPECT_EQ(Database(L"07GTCHLG").size(), 48 + 3 * 16);
+    EXPECT_TRUE(Holds(L"07GTCHLG", 32, Hex("'BFCL' 0003 0010 00*8  0002 00*6 20")));
+    EXPECT_TRUE(Holds(L"07GTCHLG", 64, Hex("0003 00*6 20")));
+    EXPECT_TRUE(Holds(L"07GTCHLG", 80, Hex("0004 00*6 20")));
+
+    const auto listed = [&](std::size_t count) {
+        return Eventually([&] {
+            CTaskArray<BSTR> ids;
+            return SUCCEEDED(m_manager->GetDeviceList(ids.PutCount(), ids.Put())) && ids.size() == count;
+        });
+    };
+    m_player.Unplug();
+    ASSERT_TRUE(listed(0));
+    m_player.Plug();
+    ASSERT_TRUE(listed(1));
+    Attach();
+    EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_TRUE);
+    EXPECT_EQ(Outline(Root()), L"New(Fresh)");
+    EXPECT_EQ(Outline(Children(Root(e_lItemTree_DataBase)).at(0)), L"Cy(Fresh)");
+}
+
 using Deleting = Committing;
 
 TEST_F(Deleting, IsOneOperationThatCanBeCancelledUntilItsEnd) {
