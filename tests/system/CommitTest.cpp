@@ -243,6 +243,19 @@ TEST_F(Committing, RefusesABrowseTreeGroupFileThatCannotBeReadAndLeavesItAlone) 
     }
 }
 
+using ANewTree = CEditingHostTest;
+
+TEST_F(ANewTree, GetsTheGroupFileThatAFailedWriteLeftEmptyFromTheNextCommit) {
+    AddGroup(AddPlaylistTree(), L"L");
+    m_player.Io().Fail({EIo::Write, 1, L"03GINF22"});
+    EXPECT_HR(Save(), 0x8004E00D);
+    ASSERT_TRUE(Database(L"03GINF22").empty());
+    m_player.Io().Reset();
+    EXPECT_OK(Save());
+    EXPECT_TRUE(Holds(L"03GINF22", 0, Hex("'GPIF'")));
+    EXPECT_TRUE(Holds(L"03GINF22", GroupRecord(1) + 16, Frame("TIT2", L"L")));
+}
+
 TEST_F(Committing, MakesTheSharedFilesAnewWhenTheyHaveGoneAlsoAtASecondTry) {
     HRESULT result = E_FAIL;
     for (int nth = 1; FAILED(result) && !HasFailure(); ++nth) {

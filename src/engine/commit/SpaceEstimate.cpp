@@ -46,8 +46,13 @@ LONGLONG ExtensionTreeGrowth(const CPlayer& player, CExtensionTreeHelper& tree) 
     tree.UpdateTreeCounts();
     CKivFormatFringeGrpFile file(player.DeviceId(), tree.GetTreeNumber());
     WORD recordSize = CFringeItem::SizeWith(tree.GetFringeFrameCount());
+    LONGLONG size = 0;
     if (file.IsExist()) {
-        // A file that is there but cannot be read is damaged, not new: the commit stops before it writes anything.
+        Check(file.GetFileSize(size));
+    }
+    // An empty file is a new one whose first write failed, and the commit makes it. One that holds bytes but no header
+    // is damaged: the commit stops before it writes anything.
+    if (size != 0) {
         Require(file.ReadFileHeader(), E_KIV_BADFORMAT);
         recordSize = file.ReadBlock().GetChildSize();
     }
