@@ -64,6 +64,17 @@ Bytes EncodeUtf16(std::wstring_view text, std::endian order) {
     return bytes;
 }
 
+std::wstring_view CutToLength(std::wstring_view text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return text;
+    }
+    text = text.substr(0, limit);
+    if (!text.empty() && IS_HIGH_SURROGATE(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 std::wstring ToUpperAscii(std::wstring_view text) {
     std::wstring upper(text);
     std::ranges::transform(upper, upper.begin(), UpperAscii);

@@ -69,6 +69,33 @@ TEST_F(Edit, RenamingAGroupChangesItsRecordAlone) {
     EXPECT_EQ(Outline(Root()), L"A(One,Two)," + std::wstring(60, L'海') + L"(Three)");
 }
 
+TEST_F(Edit, ACutToALimitLeavesOutAPairThatItWouldSplit) {
+    const std::wstring flower = L"\U0001F338";
+    const std::wstring title = std::wstring(59, L'A') + flower + L"tail";
+    const std::wstring cut(59, L'A');
+    const ItemId track = AddTrack(m_b, title.c_str(), 1, title.c_str());
+    const ItemId group = CreateGroup(title.c_str());
+    EXPECT_HR(Set(m_one, e_lItemFringe_Title, std::wstring(254, L'A') + flower + L"x"), 0x0004A001);
+    EXPECT_EQ(BstrView(Property(track, e_lItemFringe_Title).bstrVal), cut);
+    EXPECT_EQ(BstrView(Property(group, e_lItemFringe_Title).bstrVal), cut);
+    ASSERT_OK(Save());
+
+    EXPECT_TRUE(Holds(L"04CNTINF", TrackRecord(4) + 16, Frame("TIT2", cut)));
+    EXPECT_TRUE(Holds(L"03GINF01", GroupRecord(3) + 16, Frame("TIT2", cut)));
+    // The audio file keeps the whole title, up to its own limit of 255 units.
+    const auto tagOf = [&](const wchar_t* file) { return std::string(AsText(m_player.Read(file))); };
+    EXPECT_THAT(tagOf(L"\\TVRAUDIO\\10F00\\10000004.TVA"),
+                HasSubstr(std::string(AsText(Joined({Hex("'TIT2' 00000083 0000 02"), EncodeUtf16(title)})))));
+    EXPECT_THAT(
+        tagOf(L"\\TVRAUDIO\\10F00\\10000001.TVA"),
+        HasSubstr(std::string(AsText(Joined({Hex("'TIT2' 000001FD 0000 02"), EncodeUtf16(std::wstring(254, L'A'))})))));
+    Connect();
+    EXPECT_EQ(Outline(Root()), L"A(" + std::wstring(60, L'A') + L",Two),B(Three," + cut + L")," + cut);
+    // The artist's group is found again by the same cut.
+    AddTrack(Children(Root()).at(1), L"Again", 1, title.c_str());
+    EXPECT_EQ(Outline(ArtistTree()), cut + L"(" + cut + L",Again),Ann(" + std::wstring(60, L'A') + L",Three),Bob(Two)");
+}
+
 TEST_F(Edit, ATracksNewTagsReachItsRecordItsFileAndTheBrowseTrees) {
     EXPECT_OK(Set(m_two, e_lItemFringe_Title, L"Zwei"));
     EXPECT_OK(Set(m_two, e_lItemFringe_Artist, L"Abe"));

@@ -35,7 +35,7 @@ int CompareWithProperty(const CQadPropertyHelper& properties, const VARIANT& key
 } // namespace
 
 std::wstring_view TruncateKey(std::wstring_view key) {
-    return key.substr(0, CFringeItem::kMaxTextLength);
+    return CutToLength(key, CFringeItem::kMaxTextLength);
 }
 
 int CompareStrings(std::wstring_view a, std::wstring_view b) {
