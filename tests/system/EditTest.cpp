@@ -114,6 +114,27 @@ TEST_F(Edit, ATracksNewTagsReachItsRecordItsFileAndTheBrowseTrees) {
     EXPECT_EQ(Property(track, e_lItemInfo_CdTrackNumber).ulVal, 7);
 }
 
+TEST_F(Edit, ATrackNumberThatTheAudioFileWouldRefuseIsRefusedAndTheOldOneStays) {
+    EXPECT_OK(Set(m_two, e_lItemFringe_OriginalTrackNumber, L"07"));
+    for (const wchar_t* refused : {L"07/12", L"-1", L" 5", L"+3"}) {
+        EXPECT_HR(Set(m_two, e_lItemFringe_OriginalTrackNumber, refused), 0x8004E002) << refused;
+    }
+    CVariant two[] = {CVariant::FromText(L"1"), CVariant::FromText(L"2")};
+    SKivItemPropertyInfo_ both{e_lItemFringe_OriginalTrackNumber, E_FAIL, 2, two};
+    EXPECT_HR(m_manager->SetItemProperty(Id(), m_two, 1, &both), S_FALSE);
+    EXPECT_HR(both.m_hrResult, 0x8004E002);
+    EXPECT_EQ(BstrView(Property(m_two, e_lItemFringe_OriginalTrackNumber).bstrVal), L"07");
+    ASSERT_OK(Save());
+    EXPECT_THAT(std::string(AsText(m_player.Read(L"\\TVRAUDIO\\10F00\\10000002.TVA"))),
+                HasSubstr(std::string(AsText(
+                    Hex("'TXXX' 00000019 0000 02 0054 0056 0052 005F 0054 0052 0041 0043 004B 0000 0030 0037")))));
+
+    Connect();
+    const ItemId track = Children(Children(Root()).at(0)).at(1);
+    EXPECT_EQ(BstrView(Property(track, e_lItemFringe_OriginalTrackNumber).bstrVal), L"07");
+    EXPECT_EQ(Property(track, e_lItemInfo_CdTrackNumber).ulVal, 7);
+}
+
 TEST_F(Edit, ARefusedPropertyChangesNothing) {
     const ItemId artist = Children(ArtistTree()).at(0);
     const CVariant text = CVariant::FromText(L"x");

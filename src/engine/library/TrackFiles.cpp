@@ -5,6 +5,7 @@
 #include "tva/conversion/QadTvaFilePropConv.h"
 #include "tva/property/BinaryProperty.h"
 #include "tva/property/FrameTable.h"
+#include "tva/property/PropertyText.h"
 
 using namespace Tpd::TVA;
 
@@ -150,6 +151,15 @@ void PutBinary(CQadMediumContents& contents, ItemId track, EKivItemProperty id, 
 }
 
 } // namespace
+
+bool TrackFileTakes(EKivItemProperty id, ValueView values) {
+    const auto* row = std::ranges::find(kTextsToFile, id, &STextToFile::id);
+    if (row == std::end(kTextsToFile) || row->exactLength != 0 || values.empty()) {
+        return true;
+    }
+    const CKivVariantArray variants = CKivPropertyHelper::ValuesToVariants(values);
+    return CheckMetadataProperty(CQadTvaFile::ConvertKivPropIdToTvaPropId(id), {variants.begin(), variants.end()});
+}
 
 EKivFileFormat FileFormatOf(WORD formatWord) {
     return formatWord == 0xFFFF || formatWord == 0xFF80 ? e_lFileFormat_TVB : e_lFileFormat_TVA;
