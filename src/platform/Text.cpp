@@ -75,6 +75,10 @@ std::wstring_view CutToLength(std::wstring_view text, std::size_t limit) {
     return text;
 }
 
+std::wstring_view LeadingDigits(std::wstring_view text) {
+    return text.substr(0, text.find_first_not_of(L"0123456789"));
+}
+
 std::wstring ToUpperAscii(std::wstring_view text) {
     std::wstring upper(text);
     std::ranges::transform(upper, upper.begin(), UpperAscii);
