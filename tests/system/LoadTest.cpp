@@ -277,6 +277,29 @@ TEST_F(Load, EveryLinkOfTheArtistComesFromTheAudioFileAndGoesBack) {
     EXPECT_THAT(std::string(AsText(m_player.Read(kFile))), testing::HasSubstr(std::string(AsText(Hex(kLinks)))));
 }
 
+TEST_F(Load, ACdTrackNumberIsTheNumberThatTheFilesTextBeginsWith) {
+    const struct {
+        std::string_view text;
+        SResultCode result;
+        std::vector<std::wstring> number;
+    } cases[] = {
+        {"07/12", {S_OK}, {L"7"}}, {"-1", {S_OK}, {L"0"}},    {" 5", {S_OK}, {L"0"}},
+        {"+3", {S_OK}, {L"0"}},    {"", {E_KIV_NOVALUE}, {}},
+    };
+    for (const auto& [text, result, number] : cases) {
+        Bytes frame = Hex("'TXXX'");
+        AppendNumber<DWORD, std::endian::big>(frame, static_cast<DWORD>(11 + text.size()));
+        Append(frame, Joined({Hex("0000 00 'TVR_TRACK' 00"), Copied(AsBytes(text))}));
+        Bytes file = Hex("'kq3' 0300 00");
+        AppendNumber<DWORD, std::endian::big>(file, static_cast<DWORD>(frame.size()));
+        Append(file, Joined({frame, Hex("'KQ3' 00 0060 FFFF 00*24 0300D910 00*60")}));
+        stored::Write(m_player, SmallLibrary());
+        m_player.Write(L"\\TVRAUDIO\\10F00\\10000004.TVA", file);
+        Connect();
+        EXPECT_EQ(Answer(At(Root(), {2, 0}), e_lItemInfo_CdTrackNumber), std::pair(result, number)) << text;
+    }
+}
+
 TEST_F(Load, AMalformedDatabaseIsShownAsEmptyAndLeftAlone) {
     const struct {
         const char* what;

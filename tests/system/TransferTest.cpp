@@ -242,6 +242,26 @@ TEST_F(Transfer, ASourcesTrackNumberKeepsTheDigitsThatThePlayersFileCanHold) {
     EXPECT_THAT(TrackNumbers(Children(Root()).at(0)), ElementsAre(L"07", L"12", L""));
 }
 
+TEST_F(Transfer, ACdTrackNumberIsTheNumberThatTheSourcesTextBeginsWith) {
+    ASSERT_OK(Copy(NumberedMp3("07/12")));
+    EXPECT_EQ(Property(Children(m_group).at(0), e_lItemInfo_CdTrackNumber).ulVal, 7);
+    Commit();
+    ASSERT_OK(m_manager->StartTransaction(Id()));
+    // A track file of the player's own kind is copied with its tag as it is.
+    const std::string numbered(AsText(m_player.Read(kFirstTrack)));
+    const std::size_t at = numbered.find(AsText(kTrackFrame07)) + kTrackFrame07.size() - 4;
+    for (const auto& [text, hex] : {std::pair("-1", "002D 0031"), {" 5", "0020 0035"}, {"+3", "002B 0033"}}) {
+        const std::wstring file = m_pc / (std::string(text) + ".tva");
+        WriteAllBytes(file, Patched(Copied(AsBytes(numbered)), at, hex));
+        ASSERT_OK(Copy(file));
+        const ItemId track = Children(m_group).back();
+        EXPECT_EQ(TrackNumbers(m_group).back(), ToWide(text));
+        const CVariant number = Property(track, e_lItemInfo_CdTrackNumber);
+        EXPECT_EQ(number.vt, VT_UI4);
+        EXPECT_EQ(number.ulVal, 0) << text;
+    }
+}
+
 class TransferWithBrowseFlow : public Transfer {
 protected:
     // A key that the database does not hold, so that the tree reads it from the track's file.
