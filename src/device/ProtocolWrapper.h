@@ -110,7 +110,8 @@ private:
     template <class... Outputs>
     class CArguments {
     public:
-        explicit CArguments(bool valid, Outputs*... outputs) : m_valid(valid && (outputs && ...)), m_outputs(outputs...) {}
+        explicit CArguments(bool valid, Outputs*... outputs)
+            : m_valid(valid && (outputs && ...)), m_outputs(outputs...) {}
 
         bool AreValid() const { return m_valid; }
         void ClearOutputs() const {

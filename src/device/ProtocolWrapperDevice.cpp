@@ -84,15 +84,14 @@ HRESULT CTolvoProtocolWrapper::GetMediumCapacity(LPCWSTR deviceId, LONGLONG* use
 }
 
 HRESULT CTolvoProtocolWrapper::GetDeviceLeafId(LPCWSTR, ULONG* size, BYTE** leafId) {
-    return Traced("CTolvoProtocolWrapper::GetDeviceLeafId",
-                  [&] {
-                      const auto arguments = Clear(size, leafId);
-                      if (!arguments.AreValid()) {
-                          return E_INVALIDARG;
-                      }
-                      arguments.ClearOutputs();
-                      return E_KIV_NOTSUPPORTED;
-                  });
+    return Traced("CTolvoProtocolWrapper::GetDeviceLeafId", [&] {
+        const auto arguments = Clear(size, leafId);
+        if (!arguments.AreValid()) {
+            return E_INVALIDARG;
+        }
+        arguments.ClearOutputs();
+        return E_KIV_NOTSUPPORTED;
+    });
 }
 
 HRESULT CTolvoProtocolWrapper::GetMediumId(LPCWSTR deviceId, ULONG* size, BYTE** mediumId) {

@@ -41,8 +41,8 @@ HRESULT CTolvoProtocolWrapper::OnPath(const char* method, LPCWSTR deviceId, LPCW
 }
 
 template <class Arguments, class Body>
-HRESULT CTolvoProtocolWrapper::OnFile(const char* method, LPCWSTR deviceId, LONG fileHandle,
-                                      const Arguments& arguments, Body&& body, ETraceId traceId) {
+HRESULT CTolvoProtocolWrapper::OnFile(const char* method, LPCWSTR deviceId, LONG fileHandle, const Arguments& arguments,
+                                      Body&& body, ETraceId traceId) {
     return OnDrive(method, deviceId, fileHandle != kNoHandle && arguments, [&](SDriveRecord& record) {
         if (traceId == ETraceId::Yes) {
             TraceLine(kDeviceIdLine, deviceId);

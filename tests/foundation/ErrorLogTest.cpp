@@ -100,8 +100,8 @@ DWORD RunOnOldWindows() {
     RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"Version", REG_SZ, version.c_str(),
                     (version.size() + 1) * sizeof(wchar_t));
     const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-    std::wstring command = L'"' + program.wstring() + L"\" --gtest_filter=" + ToWide(test.test_suite_name()) + L'.' +
-                           ToWide(test.name());
+    std::wstring command =
+        L'"' + program.wstring() + L"\" --gtest_filter=" + ToWide(test.test_suite_name()) + L'.' + ToWide(test.name());
     SetEnvironmentVariableW(kOldWindowsVariable, L"1");
     STARTUPINFOW startup{.cb = sizeof(startup)};
     PROCESS_INFORMATION started{};

@@ -143,9 +143,10 @@ TEST_F(PropertyConversion, APcSideObjectWithoutDataIsRefused) {
     Open(original);
     TakeErrorRecords();
     EXPECT_HR(m_file.PutTpcProperty(0x220, Values({CVariant::FromObject(empty.Get())})), E_POINTER);
-    EXPECT_THAT(TakeErrorRecords(),
-                testing::ElementsAre("[Tpd::TVA::CTvaFileBinaryProperty::SetData] pData is null.",
-                                     "[CQadTvaFilePropConv::CTpcToTva::Convert] CTpcToTva::Convert() failed.[0x80004003]"));
+    EXPECT_THAT(
+        TakeErrorRecords(),
+        testing::ElementsAre("[Tpd::TVA::CTvaFileBinaryProperty::SetData] pData is null.",
+                             "[CQadTvaFilePropConv::CTpcToTva::Convert] CTpcToTva::Convert() failed.[0x80004003]"));
     EXPECT_EQ(Closed(), original);
 }
 

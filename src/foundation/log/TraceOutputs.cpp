@@ -33,7 +33,7 @@ std::wstring FolderAt(const std::wstring& location) {
         const std::wstring path = AbsolutePath(JoinPath(hostFolder, location));
         return EnsureFolder(path) ? path : hostFolder;
     }
-    const std::wstring path = location.substr(0, MAX_PATH - 1);
+    std::wstring path = location.substr(0, MAX_PATH - 1);
     if (IsFolder(path)) {
         return path;
     }
