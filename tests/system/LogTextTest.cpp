@@ -397,6 +397,8 @@ TEST_F(LogTexts, CallsOutsideATransactionAreRefusedWithTheirOwnTexts) {
               0x8004E007);
     EXPECT_THAT(ErrorRecords(), IsEmpty()); // edits refuse silently
     LONG operation = 0;
+    EXPECT_HR(manager.CommitAllOperations2(id, 0, &operation), E_INVALIDARG); // before it asks for the transaction
+    EXPECT_THAT(ErrorRecords(), ElementsAre("[CkoDeviceFormatTolvo::CommitAllOperations2] eCommitOption = 0"));
     EXPECT_HR(manager.CommitAllOperations(id, &operation), 0x8004E007);
     const std::wstring source = m_host->m_pc / "noise.wav";
     const SKivTransferRequest_ request{source.c_str(), root, e_lPosition_Inside, 0, 0, nullptr};
