@@ -294,7 +294,7 @@ TEST_F(LogTexts, TheAudioFileLibraryRecordsItsFailuresInTheSameErrorLog) {
     const ItemId track = m_host->AddTrack(m_host->CreateGroup(L"G"), L"Song");
     const std::wstring path(BstrView(m_host->Property(track, e_lItemInfo_FilePath).bstrVal));
     ErrorRecords();
-    m_host->m_player.Write(path.substr(2), Hex("'kq3' 0300")); // a tag header and no audio header behind it
+    m_host->m_player.Write(path.substr(2), Hex("'kq3' 0300")); // the start of a tag header, and no more
 
     m_host->Property(track, e_lItemFringe_Composer); // not in the database, so it is looked for in the file
     EXPECT_THAT(ErrorRecords(),
