@@ -3,6 +3,7 @@
 #include "platform/Bstr.h"
 #include "platform/ScopeExit.h"
 #include "platform/Text.h"
+#include "sim/player/ImportRedirector.h"
 #include "tests/support/MallocSpy.h"
 
 namespace {
@@ -150,6 +151,24 @@ TEST_F(Module, RefusesWhatItCannotMake) {
     EXPECT_HR(factory->CreateInstance(nullptr, IID_IDispatch, &object), E_NOINTERFACE);
     factory.Reset();
     EXPECT_OK(CanUnloadNow());
+}
+
+HRESULT WINAPI RefuseMarshaler(IUnknown*, IUnknown** marshaler) {
+    *marshaler = nullptr;
+    return E_ACCESSDENIED;
+}
+
+TEST_F(Module, AManagerThatCannotHaveItsMarshalerIsNotKept) {
+    {
+        sim::CImportRedirector imports(GetModuleHandleW(Path().c_str()));
+        imports.Redirect("CoCreateFreeThreadedMarshaler", RefuseMarshaler);
+        void* object = this;
+        EXPECT_HR(Factory()->CreateInstance(nullptr, IID_IUnknown, &object), E_ACCESSDENIED);
+        EXPECT_EQ(object, nullptr);
+        EXPECT_OK(CanUnloadNow());
+    }
+    ComPtr<IMarshal> marshaler;
+    EXPECT_OK(CreateManager().As(&marshaler));
 }
 
 TEST_F(Module, TheManagerHasOneTableAndOneIdentity) {

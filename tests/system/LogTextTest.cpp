@@ -84,6 +84,7 @@ public:
     using CEditingHostTest::m_manager;
     using CEditingHostTest::m_pc;
     using CEditingHostTest::m_player;
+    using CEditingHostTest::Property;
     using CEditingHostTest::Root;
     using CEditingHostTest::Save;
     using CEditingHostTest::Set;
@@ -309,6 +310,21 @@ TEST_F(LogTexts, ATransferOfAMissingSourceNamesItAndTheSystemsCode) {
     EXPECT_THAT(trace, testing::Contains(kBar + " m_pQadTransfer->Initialize() failed.[0x80070002]"));
     ASSERT_FALSE(trace.empty());
     EXPECT_THAT(trace.back(), testing::StartsWith(kExit + " COpTransfer::TransferThreadExecute() : return 0x"));
+}
+
+TEST_F(LogTexts, TheAudioFileLibraryRecordsItsFailuresInTheSameErrorLog) {
+    if (!InOwnHost()) {
+        return;
+    }
+    const ItemId track = m_host->AddTrack(m_host->CreateGroup(L"G"), L"Song");
+    const std::wstring path(BstrView(m_host->Property(track, e_lItemInfo_FilePath).bstrVal));
+    ErrorRecords();
+    m_host->m_player.Write(path.substr(2), Hex("'kq3' 0300")); // the start of a tag header, and no more
+
+    m_host->Property(track, e_lItemFringe_Composer); // not in the database, so it is looked for in the file
+    EXPECT_THAT(ErrorRecords(),
+                testing::Contains("[Tpd::TVA::CTvaFile::GetAudioHeader] m_pBasicTvaFile->GetAudioHeader() "
+                                  "failed.[0x80004005]"));
 }
 
 TEST_F(LogTexts, AWriteProtectedMediumRefusesTheCommitAndTheTransferWithTheSystemsCode) {
