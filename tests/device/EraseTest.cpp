@@ -99,7 +99,7 @@ TEST_F(Erase, AFailureIsNotHiddenByTheFreeSpace) {
 
 TEST_F(Erase, ADeleteThatFailsWithoutAReasonIsStillAFailure) {
     CImportRedirector program;
-    program.Redirect<decltype(DeleteFileW)>("DeleteFileW", [](LPCWSTR) -> BOOL {
+    program.Redirect<decltype(DeleteFileW)>("DeleteFileW", [](LPCWSTR) WINAPI -> BOOL {
         SetLastError(ERROR_SUCCESS);
         return FALSE;
     });
