@@ -110,7 +110,7 @@ TEST_F(Players, OperationsThatNoPlayerOffersWriteNothingAndOnlySomeAskForThePlay
 }
 
 TEST_F(Players, APlayerAnswersItsFourAudioTypeQueriesWithOneTable) {
-    using Method = HRESULT (IKivManager::*)(BSTR, ULONG*, SKivAudioType_**);
+    using Method = HRESULT (STDMETHODCALLTYPE IKivManager::*)(BSTR, ULONG*, SKivAudioType_**);
     const sim::CSimulatedPlayer player;
     const ComPtr<IKivManager6> manager = StartedManager();
     const CBstr id = DeviceIds(*manager.Get()).at(0);
