@@ -214,6 +214,33 @@ TEST_F(Edit, APlaceAgainstTheRulesIsRefused) {
     EXPECT_EQ(PlaylistOutline(), L"Lists(L(One))");
 }
 
+TEST_F(Edit, AnUnknownPlaceBesideAGroupIsRefusedAfterEveryOtherRuleAndUsesUpAnId) {
+    const auto unknown = static_cast<EKivPutPosition>(3);
+    const ItemId outer = CreateGroup(L"C");
+    const ItemId inner = AddGroup(outer, L"D");
+    const ItemId list = AddGroup(AddPlaylistTree(), L"L");
+    const ItemId sublist = AddGroup(list, L"M");
+    ItemId created = 1;
+    EXPECT_HR(m_manager->CreateItem(Id(), e_lItem_Component, sublist, unknown, &created), E_INVALIDARG);
+    EXPECT_EQ(created, 0);
+    EXPECT_HR(m_manager->CreateReferenceItem(Id(), m_one, e_lItem_Component, sublist, unknown, &created),
+              E_INVALIDARG);
+
+    // Each of these draws an id for the new item, or for the mark that holds the place of the moved ones.
+    const ItemId last = AddGroup(sublist, L"N");
+    EXPECT_HR(TryCreate(inner, unknown), E_UNEXPECTED);
+    EXPECT_HR(TryCreate(last, unknown), E_UNEXPECTED);
+    for (const auto& [moved, destination] : {std::pair(m_b, inner), std::pair(last, sublist)}) {
+        ItemId source = moved;
+        CTaskArray<HRESULT> results;
+        EXPECT_HR(m_manager->MoveItem(Id(), destination, unknown, 1, &source, results.Put(1)), E_UNEXPECTED);
+        EXPECT_TRUE(results.empty());
+    }
+    EXPECT_EQ(AddGroup(outer, L"E"), last + 5);
+    EXPECT_EQ(Outline(Root()), L"A(One,Two),B(Three),C(D,E)");
+    EXPECT_EQ(PlaylistOutline(), L"Lists(L(M(N)))");
+}
+
 TEST_F(Edit, AGroupNamedTwiceIsDeletedAndFreedOnce) {
     const ItemId c = CreateGroup(L"C");
     EXPECT_THAT(Delete({c, c}), ElementsAre(S_OK, testing::Lt(0)));
