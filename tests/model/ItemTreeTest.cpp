@@ -74,8 +74,8 @@ TEST_F(ItemTree, ARefusedCreationChangesNothing) {
         {e_lItem_Component, m_playlist, kUnknownPlace, 0, E_INVALIDARG},
         {e_lItem_Component, m_album, kUnknownPlace, 0, E_INVALIDARG},
         {e_lItem_Component, m_group, kUnknownPlace, 0, E_UNEXPECTED},
-        {e_lItem_Component, m_root, kInside, 0, E_INVALIDARG},  // too high
-        {e_lItem_Container, full, kInside, 0, E_INVALIDARG},    // too deep, which counts before being full
+        {e_lItem_Component, m_root, kInside, 0, E_INVALIDARG}, // too high
+        {e_lItem_Container, full, kInside, 0, E_INVALIDARG},   // too deep, which counts before being full
         {e_lItem_Component, full, kInside, 0, kFull},
         {e_lItem_Component, track, kBack, 0, kFull},
     };

@@ -223,8 +223,7 @@ TEST_F(Edit, AnUnknownPlaceBesideAGroupIsRefusedAfterEveryOtherRuleAndUsesUpAnId
     ItemId created = 1;
     EXPECT_HR(m_manager->CreateItem(Id(), e_lItem_Component, sublist, unknown, &created), E_INVALIDARG);
     EXPECT_EQ(created, 0);
-    EXPECT_HR(m_manager->CreateReferenceItem(Id(), m_one, e_lItem_Component, sublist, unknown, &created),
-              E_INVALIDARG);
+    EXPECT_HR(m_manager->CreateReferenceItem(Id(), m_one, e_lItem_Component, sublist, unknown, &created), E_INVALIDARG);
 
     // Each of these draws an id for the new item, or for the mark that holds the place of the moved ones.
     const ItemId last = AddGroup(sublist, L"N");
