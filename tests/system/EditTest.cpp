@@ -162,6 +162,33 @@ TEST_F(Edit, ARefusedPropertyChangesNothing) {
     EXPECT_OK(m_manager->EndTransaction(Id()));
 }
 
+TEST_F(Edit, AValueThatThePlayerCannotHoldIsRefusedAndTheOldOneStays) {
+    const struct {
+        EKivItemProperty id;
+        CVariant accepted;
+        std::vector<CVariant> refused;
+    } rules[] = {
+        {e_lItemFringe_Era, CVariant::FromText(L"1998"), {CVariant::FromText(L"98"), CVariant::FromText(L"199X")}},
+        {e_lItemFringe_ISRC, CVariant::FromText(L"JPAB01234567"), {CVariant::FromText(L"JPAB0123456")}},
+        {e_lItemFringe_AlbumArtistInitial, CVariant::FromText(L"A"), {CVariant::FromText(L"AB")}},
+        {e_lItemAudio_RelativeVolume, CVariant::FromLong(-127), {CVariant::FromLong(-128), CVariant::FromLong(128)}},
+    };
+    for (const auto& [id, accepted, refused] : rules) {
+        SCOPED_TRACE(testing::Message() << std::hex << id);
+        EXPECT_OK(Set(m_one, id, accepted));
+        for (const CVariant& value : refused) {
+            EXPECT_HR(Set(m_one, id, value), 0x8004E002);
+        }
+        EXPECT_EQ(BstrView(CVariant::Converted(Property(m_one, id), VT_BSTR).bstrVal),
+                  BstrView(CVariant::Converted(accepted, VT_BSTR).bstrVal));
+    }
+    CVariant two[] = {CVariant::FromText(L"a"), CVariant::FromText(L"b")};
+    SKivItemPropertyInfo_ titles{e_lItemFringe_Title, E_UNEXPECTED, 2, two};
+    EXPECT_HR(m_manager->SetItemProperty(Id(), m_one, 1, &titles), S_FALSE);
+    EXPECT_HR(titles.m_hrResult, 0x8004E002);
+    EXPECT_EQ(BstrView(Property(m_one, e_lItemFringe_Title).bstrVal), L"One");
+}
+
 TEST_F(Edit, AMovedTrackTakesItsPlayTimeAlongOnce) {
     const FileContents before = AllFiles();
     Move({m_two, m_two}, m_three, e_lPosition_Fore);
