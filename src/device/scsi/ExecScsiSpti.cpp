@@ -53,6 +53,18 @@ struct SInquiryRequest {
     std::array<BYTE, CExecScsiSpti::kLongestInquiry> data;
 };
 
+// The storage driver finds the sense data and the buffered data by these offsets.
+#ifdef _WIN64
+static_assert(sizeof(SCSI_PASS_THROUGH) == 56 && sizeof(SCSI_PASS_THROUGH_DIRECT) == 56);
+static_assert(offsetof(SRequest<SCSI_PASS_THROUGH>, sense) == 60 && sizeof(SRequest<SCSI_PASS_THROUGH_DIRECT>) == 96);
+static_assert(offsetof(SInquiryRequest, data) == 96 && sizeof(SInquiryRequest) == 608);
+#else
+static_assert(sizeof(SCSI_PASS_THROUGH) == 44 && sizeof(SCSI_PASS_THROUGH_DIRECT) == 44);
+static_assert(offsetof(SCSI_PASS_THROUGH, DataBufferOffset) == 20 && offsetof(SCSI_PASS_THROUGH, Cdb) == 28);
+static_assert(offsetof(SRequest<SCSI_PASS_THROUGH>, sense) == 48 && sizeof(SRequest<SCSI_PASS_THROUGH_DIRECT>) == 80);
+static_assert(offsetof(SInquiryRequest, data) == 80 && sizeof(SInquiryRequest) == 592);
+#endif
+
 bool IsAdministrator() {
     std::array<BYTE, SECURITY_MAX_SID_SIZE> administrators{};
     DWORD size = administrators.size();
