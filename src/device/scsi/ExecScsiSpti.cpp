@@ -7,6 +7,11 @@
 #include <ntddscsi.h>
 #include <winioctl.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <span>
+#include <vector>
+
 namespace {
 
 constexpr BYTE kInquiry = 0x12;
@@ -65,12 +70,26 @@ static_assert(offsetof(SRequest<SCSI_PASS_THROUGH>, sense) == 48 && sizeof(SRequ
 static_assert(offsetof(SInquiryRequest, data) == 80 && sizeof(SInquiryRequest) == 592);
 #endif
 
+/// The process's own right, whomever the calling thread impersonates. A failed query answers no.
 bool IsAdministrator() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        return false;
+    }
+    const CHandle tokenOwner(token);
+    DWORD size = 0;
+    GetTokenInformation(token, TokenGroups, nullptr, 0, &size);
+    std::vector<std::max_align_t> buffer(size / sizeof(std::max_align_t) + 1);
     std::array<BYTE, SECURITY_MAX_SID_SIZE> administrators{};
-    DWORD size = administrators.size();
-    BOOL member = FALSE;
-    return CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators.data(), &size) &&
-           CheckTokenMembership(nullptr, administrators.data(), &member) && member;
+    DWORD sidSize = administrators.size();
+    if (!GetTokenInformation(token, TokenGroups, buffer.data(), size, &size) ||
+        !CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators.data(), &sidSize)) {
+        return false;
+    }
+    const auto& groups = *reinterpret_cast<const TOKEN_GROUPS*>(buffer.data());
+    return std::ranges::any_of(std::span(groups.Groups, groups.GroupCount), [&](const SID_AND_ATTRIBUTES& group) {
+        return (group.Attributes & SE_GROUP_ENABLED) != 0 && EqualSid(group.Sid, administrators.data());
+    });
 }
 
 } // namespace
