@@ -144,6 +144,44 @@ TEST_F(Command, OpeningTheDriveIsTriedTenTimes) {
     EXPECT_OK(m_control.ExecCommand(Hex("00*6"), m_status));
 }
 
+/// While it lives, the calling thread impersonates the process without its Administrators group.
+class CImpersonationWithoutAdministrators {
+public:
+    CImpersonationWithoutAdministrators() {
+        HANDLE process = nullptr;
+        HANDLE restricted = nullptr;
+        HANDLE impersonation = nullptr;
+        std::array<BYTE, SECURITY_MAX_SID_SIZE> administrators{};
+        DWORD size = administrators.size();
+        SID_AND_ATTRIBUTES disabled{administrators.data(), 0};
+        EXPECT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &process));
+        const CHandle processOwner(process);
+        EXPECT_TRUE(CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators.data(), &size));
+        EXPECT_TRUE(CreateRestrictedToken(process, 0, 1, &disabled, 0, nullptr, 0, nullptr, &restricted));
+        const CHandle restrictedOwner(restricted);
+        EXPECT_TRUE(DuplicateToken(restricted, SecurityImpersonation, &impersonation));
+        const CHandle impersonationOwner(impersonation);
+        EXPECT_TRUE(SetThreadToken(nullptr, impersonation));
+    }
+    CImpersonationWithoutAdministrators(const CImpersonationWithoutAdministrators&) = delete;
+    CImpersonationWithoutAdministrators& operator=(const CImpersonationWithoutAdministrators&) = delete;
+    ~CImpersonationWithoutAdministrators() { RevertToSelf(); }
+};
+
+TEST_F(Command, TheDriveIsOpenedByTheProcessRightWhateverTheThreadImpersonates) {
+    EXPECT_OK(m_control.ExecCommand(Hex("00*6"), m_status));
+    const auto lastOpenOption = reinterpret_cast<DWORD (*)()>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"TVRUtils.dll"), "tvrutilLastOpenOption")));
+    ASSERT_TRUE(lastOpenOption);
+    const DWORD asProcess = lastOpenOption();
+    EXPECT_LE(asProcess, 1U);
+    {
+        const CImpersonationWithoutAdministrators impersonation;
+        EXPECT_OK(m_control.ExecCommand(Hex("00*6"), m_status));
+    }
+    EXPECT_EQ(lastOpenOption(), asProcess);
+}
+
 TEST(VendorCommand, IsBuiltFromItsName) {
     const std::tuple<CVendorCommandBlock, const char*, ULONG> cases[] = {
         {InitDevInfo(), "FB 00 00 'DEVINFO' 80 00", 128},
