@@ -519,34 +519,33 @@ TEST_F(LogTexts, TheDeviceControlTracesTheIdentificationAndEachCommand) {
     EXPECT_HR(manager.ExecCommand(id, stop.size(), stop.data(), &sense, &asc, &ascq), 0x8004E010);
 
     const std::string text = "Status: INVALID_COMMAND_OPERATION_CODE [E_KIV_ILLEGALREQUEST]";
-    EXPECT_THAT(ErrorRecords(), ElementsAre("[CTolvoDeviceControl::GetKivError] " + text,
-                                            "[CTolvoDeviceControl::ExecCommand] CTolvoExecScsi::Exec() failed. " + text));
+    EXPECT_THAT(ErrorRecords(),
+                ElementsAre("[CTolvoDeviceControl::GetKivError] " + text,
+                            "[CTolvoDeviceControl::ExecCommand] CTolvoExecScsi::Exec() failed. " + text));
     const std::vector<std::string> trace = TraceOfThreadThatWrote(identify);
     const std::string readiness = kEntry + " CTolvoDeviceControl::TestDeviceReady()";
     const auto calls = std::find(trace.rbegin(), trace.rend(), readiness).base() - 1;
     const std::string kivError = kBar + kEntry + " CTolvoDeviceControl::GetKivError()";
     const std::string kivErrorEnd = kBar + kExit + " CTolvoDeviceControl::GetKivError() : return ";
-    EXPECT_THAT(std::vector<std::string>(calls, trace.end()),
-                ElementsAre(readiness, kivError, kBar + kBar + " Status: OK [S_OK]", kivErrorEnd + "0x00000000 [0]",
-                            kBar + " DeviceReady : true",
-                            kExit + " CTolvoDeviceControl::TestDeviceReady() : return 0x00000000 [0]",
-                            kEntry + " CTolvoDeviceControl::GetMediumCapacity()",
-                            kBar + " UsedSize : " + std::to_string(sizes[0]),
-                            kBar + " FreeSize : " + std::to_string(sizes[1]),
-                            kBar + " TotalSize: " + std::to_string(sizes[2]),
-                            kExit + " CTolvoDeviceControl::GetMediumCapacity() : return 0x00000000 [0]",
-                            kEntry + " CTolvoDeviceControl::ExecCommandIn()", kBar + " Succeeded: OpenDriveHandle.",
-                            kBar + " CTolvoExecScsi::ExecIn...", kBar + " CTolvoExecScsi::ExecIn...OK Status = 0x00000000",
-                            kExit + " CTolvoDeviceControl::ExecCommandIn() : return 0x00000000 [0]",
-                            kEntry + " CTolvoDeviceControl::ExecCommandOut()", kBar + " Succeeded: OpenDriveHandle.",
-                            kBar + " CTolvoExecScsi::ExecOut...",
-                            kBar + " CTolvoExecScsi::ExecOut...OK Status = 0x00000000",
-                            kExit + " CTolvoDeviceControl::ExecCommandOut() : return 0x00000000 [0]",
-                            kEntry + " CTolvoDeviceControl::ExecCommand()", kBar + " Succeeded: OpenDriveHandle.",
-                            kBar + " CTolvoExecScsi::Exec...", kBar + " CTolvoExecScsi::Exec...OK Status = 0x00052000",
-                            kivError, kBar + kBar + " " + text, kivErrorEnd + "0x8004E010 [-2147164144]",
-                            kBar + " CTolvoExecScsi::Exec() failed. " + text,
-                            kExit + " CTolvoDeviceControl::ExecCommand() : return 0x8004E010 [-2147164144]"));
+    EXPECT_THAT(
+        std::vector<std::string>(calls, trace.end()),
+        ElementsAre(
+            readiness, kivError, kBar + kBar + " Status: OK [S_OK]", kivErrorEnd + "0x00000000 [0]",
+            kBar + " DeviceReady : true", kExit + " CTolvoDeviceControl::TestDeviceReady() : return 0x00000000 [0]",
+            kEntry + " CTolvoDeviceControl::GetMediumCapacity()", kBar + " UsedSize : " + std::to_string(sizes[0]),
+            kBar + " FreeSize : " + std::to_string(sizes[1]), kBar + " TotalSize: " + std::to_string(sizes[2]),
+            kExit + " CTolvoDeviceControl::GetMediumCapacity() : return 0x00000000 [0]",
+            kEntry + " CTolvoDeviceControl::ExecCommandIn()", kBar + " Succeeded: OpenDriveHandle.",
+            kBar + " CTolvoExecScsi::ExecIn...", kBar + " CTolvoExecScsi::ExecIn...OK Status = 0x00000000",
+            kExit + " CTolvoDeviceControl::ExecCommandIn() : return 0x00000000 [0]",
+            kEntry + " CTolvoDeviceControl::ExecCommandOut()", kBar + " Succeeded: OpenDriveHandle.",
+            kBar + " CTolvoExecScsi::ExecOut...", kBar + " CTolvoExecScsi::ExecOut...OK Status = 0x00000000",
+            kExit + " CTolvoDeviceControl::ExecCommandOut() : return 0x00000000 [0]",
+            kEntry + " CTolvoDeviceControl::ExecCommand()", kBar + " Succeeded: OpenDriveHandle.",
+            kBar + " CTolvoExecScsi::Exec...", kBar + " CTolvoExecScsi::Exec...OK Status = 0x00052000", kivError,
+            kBar + kBar + " " + text, kivErrorEnd + "0x8004E010 [-2147164144]",
+            kBar + " CTolvoExecScsi::Exec() failed. " + text,
+            kExit + " CTolvoDeviceControl::ExecCommand() : return 0x8004E010 [-2147164144]"));
 }
 
 } // namespace
