@@ -85,6 +85,9 @@ TEST_F(KivFile, ClosingEndsAnUnfinishedWriteAlsoAfterASecondStart) {
     m_player.Io().Fail({EIo::Flush});
     EXPECT_HR(m_file.Close(), 0x8004E00D);
     EXPECT_EQ(m_player.OpenHandleCount(), 0);
+    // The stop that failed to flush has ended the write all the same, so its handle is given up too.
+    EXPECT_OK(m_file.GetModifyingStatus(progress.first, progress.second));
+    EXPECT_THAT(progress, testing::Pair(0, 0));
     EXPECT_OK(m_protocol.EndAccession(Id()));
 }
 
