@@ -105,6 +105,26 @@ TEST_F(Loading, ABusyDriveIsNotTakenForAnEmptyOne) {
     EXPECT_HR(m_engine.CreateItem(e_lItem_Container, 1, e_lPosition_Inside, &group), E_PENDING);
 }
 
+/// The ids of a dropped database may name other items in the one that replaces it, so its changes go with it.
+TEST_F(Loading, AReloadInsideATransactionLeavesNothingToCommit) {
+    stored::Write(m_player, stored::LargeLibrary(51));
+    const Bytes list = m_player.Read(kTreeList);
+    ASSERT_OK(Notify({e_lDeviceEvent_MediumInserted}));
+    ASSERT_OK(m_engine.StartTransaction());
+    ItemId root = 0;
+    ItemId group = 0;
+    ASSERT_OK(m_engine.GetRootItem(e_lItemTree_Group, &root));
+    ASSERT_OK(m_engine.CreateItem(e_lItem_Container, root, e_lPosition_Inside, &group));
+    EXPECT_EQ(GroupCount(), 3);
+    EXPECT_HR(m_engine.EndTransaction(), 0x8004E007);
+
+    ASSERT_OK(Notify({e_lDeviceEvent_MediumEjected}));
+    ASSERT_OK(Notify({e_lDeviceEvent_MediumInserted}));
+    EXPECT_EQ(GroupCount(), 2);
+    EXPECT_OK(m_engine.EndTransaction());
+    EXPECT_EQ(m_player.Read(kTreeList), list);
+}
+
 TEST_F(Loading, AHardDiskDatabaseIsConvertedWithAllItsRecords) {
     stored::SDatabase database = WriteOldDatabase();
     ASSERT_OK(Notify({e_lDeviceEvent_MediumInserted}));

@@ -404,6 +404,45 @@ TEST_F(Load, ReadsNeedATransaction) {
     EXPECT_HR(m_manager->GetMediumCapacity(Id(), &used, &free, &total), 0x8004E007);
 }
 
+TEST_F(Load, ReadsWaitForTheEndOfAnOperationButCheckTheirArgumentsFirst) {
+    stored::Write(m_player, SmallLibrary());
+    Connect();
+    const ItemId rock = At(Root(), {0});
+    const ItemId five = At(rock, {0});
+    LONG operation = 0;
+    ASSERT_OK(m_manager->StartDeleteOperation(Id(), five, &operation));
+
+    constexpr ItemId kUnwritten = 77;
+    ItemId item = kUnwritten;
+    ULONG count = kUnwritten;
+    ULONG first = 1;
+    ItemId* items = nullptr;
+    auto tree = static_cast<EKivItemTree>(kUnwritten);
+    IKivManager6& host = *m_manager.Get();
+    const BSTR id = Id();
+    const std::pair<const char*, std::function<HRESULT(bool)>> reads[] = {
+        {"GetParentItem", [&](bool out) { return host.GetParentItem(id, five, out ? &item : nullptr); }},
+        {"GetOriginalItem", [&](bool out) { return host.GetOriginalItem(id, five, out ? &item : nullptr); }},
+        {"GetReferenceItems",
+         [&](bool out) { return host.GetReferenceItems(id, five, &count, out ? &items : nullptr); }},
+        {"GetChildItemCount", [&](bool out) { return host.GetChildItemCount(id, rock, out ? &count : nullptr); }},
+        {"GetChildItems", [&](bool out) { return host.GetChildItems(id, rock, 1, out ? &first : nullptr, &items); }},
+        {"GetItemTreeType", [&](bool out) { return host.GetItemTreeType(id, five, out ? &tree : nullptr); }},
+    };
+    for (const auto& [method, read] : reads) {
+        EXPECT_HR(read(false), E_INVALIDARG) << method;
+        EXPECT_HR(read(true), 0x8004E007) << method;
+    }
+    EXPECT_EQ(item, kUnwritten);
+    EXPECT_EQ(count, kUnwritten);
+    EXPECT_EQ(items, nullptr);
+    EXPECT_EQ(tree, kUnwritten);
+
+    ASSERT_OK(m_manager->CancelOperation(Id(), operation));
+    EXPECT_OK(reads[0].second(true));
+    EXPECT_EQ(item, rock);
+}
+
 TEST_F(Load, APlayerDescribesItself) {
     sim::SetPlugInSetting(L"DeviceCapabilityExtension", Hex("00 30 00"));
     Connect();
