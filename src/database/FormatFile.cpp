@@ -14,6 +14,8 @@ constexpr SField<DWORD> kEntryOffset{4};
 constexpr SField<DWORD> kEntrySize{8};
 
 constexpr std::size_t kMaxWriteSize = 0x10000;
+/// Changed bytes closer than this go in one write: a bus pays more for a call than for a few sectors.
+constexpr std::size_t kRunGap = 4 << 10;
 
 HeaderBytes ToHeader(ByteView bytes) {
     HeaderBytes header{};
@@ -151,7 +153,19 @@ Bytes CKivFormatFile::ReadBlockBytes(ULONGLONG offset, ULONGLONG size) {
     return {m_cache.begin() + static_cast<std::ptrdiff_t>(begin), m_cache.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
+SKnownFile& CKivFormatFile::Known() {
+    return known_files::Checked(*this, DeviceId(), Path());
+}
+
 ULONGLONG CKivFormatFile::Size() {
+    const SKnownFile& known = Known();
+    return known.stamp->size >= 0 ? known.stamp->size : SizeFromMedium();
+}
+
+/// For a missing file, which this creates as the first operation on it always has.
+ULONGLONG CKivFormatFile::SizeFromMedium() {
+    m_position.reset();
+    Forget();
     LONGLONG size = 0;
     Check(SetPosition(0, e_lFileOrigin_End));
     Check(GetPosition(size));
@@ -159,19 +173,48 @@ ULONGLONG CKivFormatFile::Size() {
 }
 
 Bytes CKivFormatFile::ReadAt(ULONGLONG offset, ULONGLONG size) {
-    CTaskArray<BYTE> buffer;
+    Bytes bytes;
     const HRESULT result = Guarded([&] {
         // Sizes come from the player, so never ask for more than is there. A short read then is an error.
         const ULONGLONG fileSize = Size();
         const auto present = static_cast<ULONG>(std::min(size, fileSize - std::min(offset, fileSize)));
-        ULONG readSize = 0;
-        if (present != 0) {
-            Check(SetPosition(static_cast<LONGLONG>(offset), e_lFileOrigin_Begin));
-            Check(ReadFile(present, readSize, buffer));
+        if (present == 0) {
+            return;
         }
-        Require(readSize == present, E_FAIL);
+        SKnownFile& known = Known();
+        if (const std::optional<ByteView> found = known.bytes.Find(offset, present)) {
+            bytes.assign(found->begin(), found->end());
+        } else if (fileSize <= CKnownBytes::kWholeFileLimit) {
+            // Small files are read whole at once: the next reads cost nothing.
+            const Bytes whole = ReadFromMedium(0, static_cast<ULONG>(fileSize));
+            known.bytes.Note(0, whole, true);
+            const auto begin = whole.begin() + static_cast<std::ptrdiff_t>(offset);
+            bytes.assign(begin, begin + present);
+        } else {
+            bytes = ReadFromMedium(offset, present);
+            known.bytes.Note(offset, bytes, false);
+        }
     });
     Require(SUCCEEDED(result), E_FAIL);
+    return bytes;
+}
+
+Bytes CKivFormatFile::ReadFromMedium(ULONGLONG offset, ULONG size) {
+    if (!IsOpen()) {
+        // Read-only in a write session, which writes through a handle of its own.
+        Check(OpenExisting(known_files::InSession(DeviceId())));
+        m_position = 0;
+    }
+    if (m_position != offset) {
+        m_position.reset();
+        Check(SetPosition(static_cast<LONGLONG>(offset), e_lFileOrigin_Begin));
+    }
+    m_position.reset();
+    CTaskArray<BYTE> buffer;
+    ULONG readSize = 0;
+    Check(ReadFile(size, readSize, buffer));
+    Require(readSize == size, E_FAIL);
+    m_position = offset + size;
     return {buffer.begin(), buffer.end()};
 }
 
@@ -185,6 +228,55 @@ void CKivFormatFile::WriteFileHeader() {
 }
 
 void CKivFormatFile::WriteAt(ULONGLONG offset, ByteView bytes) {
+    if (!known_files::InSession(DeviceId()) || Known().stamp->size <= 0) {
+        WriteAtOnce(offset, bytes);
+        return;
+    }
+    SKnownFile& known = Known();
+    CScopeExit doubtful([&] { Forget(); });
+    for (const auto& [at, part] : known.bytes.Differences(offset, bytes, kRunGap)) {
+        SendRun(known, at, part);
+    }
+    known.bytes.Note(offset, bytes, static_cast<ULONGLONG>(known.stamp->size) <= CKnownBytes::kWholeFileLimit);
+    doubtful.Dismiss();
+}
+
+CKivFile& CKivFormatFile::Writer(SKnownFile& known) {
+    if (!known.writer) {
+        auto writer = std::make_unique<CKivFile>();
+        writer->SetName(DeviceId(), Path());
+        Check(writer->OpenExisting(false));
+        // The file is not empty, so the announcement keeps its length.
+        Check(writer->StartAsyncWriteFile(known.stamp->size));
+        known.writer = std::move(writer);
+        known.writerPosition = 0;
+    }
+    return *known.writer;
+}
+
+void CKivFormatFile::SendRun(SKnownFile& known, ULONGLONG offset, ByteView bytes) {
+    CKivFile& writer = Writer(known);
+    const ULONGLONG end = offset + bytes.size();
+    if (end > static_cast<ULONGLONG>(known.stamp->size)) {
+        CutAt(end); // first, so that a full medium refuses before any byte is changed
+    }
+    if (known.writerPosition != offset) {
+        known.writerPosition.reset();
+        Check(writer.SetPosition(static_cast<LONGLONG>(offset), e_lFileOrigin_Begin));
+    }
+    known.writerPosition.reset();
+    for (CByteReader rest(bytes); rest.Remaining() != 0;) {
+        const ByteView piece = rest.ReadBytes(std::min(rest.Remaining(), kMaxWriteSize));
+        ULONG written = 0;
+        Check(writer.AsyncWriteFile(piece, written));
+        Require(written == piece.size(), E_FAIL);
+    }
+    known.writerPosition = end;
+}
+
+void CKivFormatFile::WriteAtOnce(ULONGLONG offset, ByteView bytes) {
+    m_position.reset();
+    Forget();
     Check(SetPosition(static_cast<LONGLONG>(offset), e_lFileOrigin_Begin));
     Check(StartAsyncWriteFile(std::ssize(bytes)));
     CScopeExit discard([&] { EndAsyncWriteFile(true); });
@@ -194,7 +286,10 @@ void CKivFormatFile::WriteAt(ULONGLONG offset, ByteView bytes) {
 }
 
 void CKivFormatFile::WriteAnnounced(ULONGLONG offset, ByteView bytes) {
-    ExtendTo(offset + bytes.size());
+    m_position.reset();
+    if (SizeFromMedium() < offset + bytes.size()) {
+        CutAtOnce(offset + bytes.size());
+    }
     Check(SetPosition(static_cast<LONGLONG>(offset), e_lFileOrigin_Begin));
     for (CByteReader rest(bytes); rest.Remaining() != 0;) {
         const ByteView piece = rest.ReadBytes(std::min(rest.Remaining(), kMaxWriteSize));
@@ -205,6 +300,29 @@ void CKivFormatFile::WriteAnnounced(ULONGLONG offset, ByteView bytes) {
 }
 
 void CKivFormatFile::CutAt(ULONGLONG size) {
+    if (!known_files::InSession(DeviceId()) || Known().stamp->size <= 0) {
+        CutAtOnce(size);
+        return;
+    }
+    SKnownFile& known = Known();
+    const auto oldSize = static_cast<ULONGLONG>(known.stamp->size);
+    if (oldSize == size) {
+        return;
+    }
+    CScopeExit doubtful([&] { Forget(); });
+    CKivFile& writer = Writer(known);
+    known.writerPosition.reset();
+    Check(writer.SetPosition(static_cast<LONGLONG>(size), e_lFileOrigin_Begin));
+    Check(writer.SetEndOfFile());
+    known.writerPosition = size;
+    known.bytes.Resize(oldSize, size);
+    known.stamp->size = static_cast<LONGLONG>(size);
+    doubtful.Dismiss();
+}
+
+void CKivFormatFile::CutAtOnce(ULONGLONG size) {
+    m_position.reset();
+    Forget();
     Check(SetPosition(static_cast<LONGLONG>(size), e_lFileOrigin_Begin));
     Check(SetEndOfFile());
 }

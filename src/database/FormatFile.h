@@ -2,6 +2,7 @@
 // docs/formats.md has the layout.
 #pragma once
 
+#include "database/KnownFiles.h"
 #include "device/filesystem/KivFile.h"
 
 #include <array>
@@ -83,9 +84,21 @@ private:
     void ExtendTo(ULONGLONG size);
     Bytes ReadBlockBytes(ULONGLONG offset, ULONGLONG size);
 
+    // What the process knows of the file spares reads, and in a write session writes of bytes that are there already.
+    SKnownFile& Known();
+    Bytes ReadFromMedium(ULONGLONG offset, ULONG size);
+    CKivFile& Writer(SKnownFile& known);
+    void SendRun(SKnownFile& known, ULONGLONG offset, ByteView bytes);
+    /// Each write of its own, flushed, as outside a write session; it makes what was known of the file doubtful.
+    void WriteAtOnce(ULONGLONG offset, ByteView bytes);
+    void CutAtOnce(ULONGLONG size);
+    ULONGLONG SizeFromMedium();
+    void Forget() { known_files::Forget(DeviceId(), Path()); }
+
     bool m_loaded = false;
     HeaderBytes m_header{};
     std::vector<HeaderBytes> m_table;
     ULONGLONG m_cacheOffset = 0;
     Bytes m_cache; // empty unless the blocks are cached
+    std::optional<ULONGLONG> m_position; // of the file's own handle, when known
 };

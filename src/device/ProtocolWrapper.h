@@ -74,6 +74,7 @@ public:
     HRESULT SetPosition(LPCWSTR deviceId, LONG fileHandle, LONGLONG offset, EKivFileOrigin origin) override;
     HRESULT SetEndOfFile(LPCWSTR deviceId, LONG fileHandle) override;
     HRESULT GetFileSize(LPCWSTR deviceId, LPCWSTR filePath, LONGLONG* fileSize) override;
+    HRESULT GetFileStamp(LPCWSTR deviceId, LPCWSTR filePath, LONGLONG* size, FILETIME* lastWrite) override;
     HRESULT GetFileTime(LPCWSTR deviceId, LPCWSTR filePath, DATE* creationDate, DATE* lastAccessDate,
                         DATE* lastWriteDate) override;
     HRESULT GetFileAttribute(LPCWSTR deviceId, LPCWSTR filePath, LONG* attributes) override;

@@ -179,6 +179,15 @@ HRESULT CTolvoProtocolWrapper::GetFileSize(LPCWSTR deviceId, LPCWSTR filePath, L
                   [&](SDriveRecord&, const std::wstring& path) { *fileSize = drive::GetFileSize(path); });
 }
 
+HRESULT CTolvoProtocolWrapper::GetFileStamp(LPCWSTR deviceId, LPCWSTR filePath, LONGLONG* size, FILETIME* lastWrite) {
+    return OnPath("CTolvoProtocolWrapper::GetFileStamp", deviceId, filePath, size && lastWrite,
+                  [&](SDriveRecord&, const std::wstring& path) {
+                      const std::optional<WIN32_FILE_ATTRIBUTE_DATA> data = drive::StampOf(path);
+                      *size = data ? LONGLONG{data->nFileSizeHigh} << 32 | data->nFileSizeLow : -1;
+                      *lastWrite = data ? data->ftLastWriteTime : FILETIME{};
+                  });
+}
+
 HRESULT CTolvoProtocolWrapper::GetFileTime(LPCWSTR deviceId, LPCWSTR filePath, DATE* creationDate, DATE* lastAccessDate,
                                            DATE* lastWriteDate) {
     return OnPath("CTolvoProtocolWrapper::GetFileTime", deviceId, filePath,

@@ -60,6 +60,15 @@ std::optional<DWORD> AttributesOf(const std::wstring& path) {
     return std::nullopt;
 }
 
+std::optional<WIN32_FILE_ATTRIBUTE_DATA> StampOf(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        return data;
+    }
+    Require(MeansAbsent(GetLastError()), E_FAIL);
+    return std::nullopt;
+}
+
 bool Exists(const std::wstring& path) {
     return AttributesOf(path).has_value();
 }
@@ -77,6 +86,11 @@ bool IsFileExist(const std::wstring& path) {
 }
 
 LONGLONG GetFileSize(const std::wstring& path) {
+    // The system's cache knows the size of a file: opening it would be a call on the drive.
+    if (const std::optional<WIN32_FILE_ATTRIBUTE_DATA> data = StampOf(path);
+        data && (data->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return LONGLONG{data->nFileSizeHigh} << 32 | data->nFileSizeLow;
+    }
     const std::optional<LONGLONG> size = FileSize(OpenExisting(path, GENERIC_READ).Get());
     Require(size, E_FAIL);
     return *size;

@@ -32,6 +32,8 @@ namespace drive {
 /// Win32's bits; none for what is absent.
 std::optional<DWORD> AttributesOf(const std::wstring& path);
 bool Exists(const std::wstring& path);
+/// Size, times and attributes; none for what is absent.
+std::optional<WIN32_FILE_ATTRIBUTE_DATA> StampOf(const std::wstring& path);
 /// False for a folder. With wildcards, the first match decides.
 bool IsFileExist(const std::wstring& path);
 
