@@ -1,6 +1,5 @@
 #include "database/KnownFiles.h"
 
-#include "device/filesystem/Accession.h"
 #include "platform/Text.h"
 #include "platform/Thread.h"
 
@@ -13,7 +12,8 @@ struct STable {
     CSlimLock lock; // guards all below; an entry itself belongs to the thread that holds its device's accession
     ULONGLONG fileSystemSerial = 0;
     std::map<std::wstring, SKnownFile> files; // by device id and path in upper case
-    std::set<std::wstring> sessions;          // by device id
+    std::map<std::wstring, ULONGLONG> sessions; // their numbers, by device id
+    ULONGLONG lastSession = 0;
 };
 
 STable& Table() {
@@ -167,20 +167,23 @@ namespace known_files {
 SKnownFile& Checked(CKivFile& file, const std::wstring& deviceId, const std::wstring& path) {
     STable& table = Table();
     SKnownFile* known = nullptr;
+    ULONGLONG session = 0;
     {
         const std::scoped_lock lock(table.lock);
         ForgetAllIfRestarted(table);
         known = &table.files[KeyOf(deviceId, path)];
+        const auto open = table.sessions.find(deviceId);
+        session = open == table.sessions.end() ? 0 : open->second;
     }
-    // Another process may have written it since our accession ended, unless it shows no sign of that.
-    const ULONGLONG accession = AccessionSerial() + 1;
-    if (known->checkedIn != accession) {
+    // Anybody may have written it since, unless it shows no sign of that. A write session asks once: it holds the
+    // accession, which shuts out the other processes of this DLL.
+    if (session == 0 || known->checkedIn != session) {
         const SFileStamp stamp = StampOf(file);
         if (!known->stamp || !(*known->stamp == stamp)) {
             known->bytes.Clear();
         }
         known->stamp = stamp;
-        known->checkedIn = accession;
+        known->checkedIn = session;
     }
     return *known;
 }
@@ -210,7 +213,7 @@ CWriteSession::CWriteSession(std::wstring deviceId) : m_deviceId(std::move(devic
     STable& table = Table();
     const std::scoped_lock lock(table.lock);
     ForgetAllIfRestarted(table);
-    table.sessions.insert(m_deviceId);
+    table.sessions[m_deviceId] = ++table.lastSession;
 }
 
 CWriteSession::~CWriteSession() {

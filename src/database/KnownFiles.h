@@ -46,7 +46,7 @@ private:
 /// One file, while the process knows it.
 struct SKnownFile {
     std::optional<SFileStamp> stamp; // as last seen; none while it must be asked for
-    ULONGLONG checkedIn = 0;         // the accession in which the stamp was compared with the medium, counted from 1
+    ULONGLONG checkedIn = 0;         // the write session in which the stamp was compared with the medium, from 1
     CKnownBytes bytes;
     // Only while a write session is open: the writer, which keeps its write announced until the session ends.
     std::unique_ptr<CKivFile> writer;
@@ -57,7 +57,7 @@ struct SKnownFile {
 /// accession; the table itself may be reached from any thread.
 namespace known_files {
 
-/// The entry of the file, its stamp compared with the medium once in each accession. An entry that no longer matches
+/// The entry of the file, its stamp compared with the medium at each use, or once in a write session. An entry that no longer matches
 /// loses what it knew: another process has written the file since.
 SKnownFile& Checked(CKivFile& file, const std::wstring& deviceId, const std::wstring& path);
 /// After a change that is not counted, or that may have gone half way.

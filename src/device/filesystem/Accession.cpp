@@ -4,18 +4,6 @@
 #include "foundation/Security.h"
 #include "foundation/Trace.h"
 
-#include <atomic>
-
-namespace {
-
-std::atomic<ULONGLONG> g_accessionSerial = 0;
-
-} // namespace
-
-ULONGLONG AccessionSerial() {
-    return g_accessionSerial;
-}
-
 CAccession::CAccession(const std::wstring& deviceId)
     : m_mutex(OpenSharedMutex((CKivOsVersion::IsNt5OrLater() ? L"Global\\" : L"") + deviceId +
                               L"Tolvo_CTolvoProtocolWrapper_StartAccession")) {
@@ -28,5 +16,4 @@ CAccession::CAccession(const std::wstring& deviceId)
 CAccession::~CAccession() {
     // On another thread than the taker's this has no effect, but closing the last handle ends the mutex anyway.
     ReleaseMutex(m_mutex.Get());
-    ++g_accessionSerial;
 }

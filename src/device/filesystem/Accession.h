@@ -4,10 +4,6 @@
 
 #include <string>
 
-/// Counts the ends of all accessions of this process. Until the next end, no other process changed a file of a player
-/// through this DLL.
-ULONGLONG AccessionSerial();
-
 /// The right to change a player's files, from construction to destruction: a mutex that all processes share.
 class CAccession {
 public:
