@@ -43,7 +43,7 @@ void CFringeItem::SetFrameString(std::size_t frame, FourCC id, std::wstring_view
     const CByteWriter writer(Frame(frame));
     writer.Set(kFrameId, id);
     writer.Set(kEncoding, kUtf16BigEndian);
-    writer.Set(kTerminatedText, EncodeUtf16(text.substr(0, std::min(text.find(L'\0'), kMaxTextLength))));
+    writer.Set(kTerminatedText, EncodeUtf16(CutToLength(text.substr(0, text.find(L'\0')), kMaxTextLength)));
 }
 
 bool CFringeItem::SetFrameStringInRecord(FourCC id, std::wstring_view text) const {

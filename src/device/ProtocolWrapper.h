@@ -6,6 +6,7 @@
 #include "foundation/Trace.h"
 
 #include <set>
+#include <tuple>
 
 /// Turns drive letters into device ids and back: it keeps a record for each drive that holds a player, and sends every
 /// call to the device control or the file system of its device id.
@@ -105,38 +106,67 @@ private:
 
     enum class ETraceId { No, Yes };
 
-    /// A traced call on a player's record. Without `argumentsValid` it is E_INVALIDARG.
-    template <class Body>
-    HRESULT OnDevice(const char* method, LPCWSTR deviceId, bool argumentsValid, Body&& body) {
+    /// Whether a call's arguments pass their checks, and the outputs that it clears once they have: a refused call
+    /// leaves the caller's values as they were.
+    template <class... Outputs>
+    class CArguments {
+    public:
+        explicit CArguments(bool valid, Outputs*... outputs)
+            : m_valid(valid && (outputs && ...)), m_outputs(outputs...) {}
+
+        bool AreValid() const { return m_valid; }
+        void ClearOutputs() const {
+            std::apply([](Outputs*... outputs) { ((*outputs = {}), ...); }, m_outputs);
+        }
+
+        friend CArguments operator&&(bool valid, CArguments arguments) {
+            arguments.m_valid = valid && arguments.m_valid;
+            return arguments;
+        }
+
+    private:
+        bool m_valid;
+        std::tuple<Outputs*...> m_outputs;
+    };
+
+    /// Outputs that must be given, and are set to zero before the call's work.
+    template <class... Outputs>
+    static CArguments<Outputs...> Clear(Outputs*... outputs) {
+        return CArguments<Outputs...>(true, outputs...);
+    }
+    static CArguments<> Clear(bool valid) { return CArguments<>(valid); }
+
+    /// A traced call on a player's record. Arguments that fail their checks make it E_INVALIDARG.
+    template <class... Outputs, class Body>
+    HRESULT OnDevice(const char* method, LPCWSTR deviceId, const CArguments<Outputs...>& arguments, Body&& body) {
         return Traced(method, [&] {
-            Require(deviceId && argumentsValid, E_INVALIDARG);
+            Require(deviceId && arguments.AreValid(), E_INVALIDARG);
+            arguments.ClearOutputs();
             const CKivAutoLock lock(m_apiLock);
             return body(FindDriveByDeviceId(deviceId));
         });
     }
+    template <class Body>
+    HRESULT OnDevice(const char* method, LPCWSTR deviceId, bool argumentsValid, Body&& body) {
+        return OnDevice(method, deviceId, Clear(argumentsValid), body);
+    }
 
     /// The same for a call that needs the accession.
-    template <class Body>
-    HRESULT OnDrive(const char* method, LPCWSTR deviceId, bool argumentsValid, Body&& body) {
-        return OnDevice(method, deviceId, argumentsValid, [&](SDriveRecord& record) {
+    template <class Arguments, class Body>
+    HRESULT OnDrive(const char* method, LPCWSTR deviceId, const Arguments& arguments, Body&& body) {
+        return OnDevice(method, deviceId, arguments, [&](SDriveRecord& record) {
             record.files.CheckAccession();
             return body(record);
         });
     }
 
     /// The same for a call on a path, which the body gets with its drive letter.
-    template <class Body>
-    HRESULT OnPath(const char* method, LPCWSTR deviceId, LPCWSTR path, bool argumentsValid, Body&& body);
+    template <class Arguments, class Body>
+    HRESULT OnPath(const char* method, LPCWSTR deviceId, LPCWSTR path, const Arguments& arguments, Body&& body);
     /// The same for a call on an open file.
-    template <class Body>
-    HRESULT OnFile(const char* method, LPCWSTR deviceId, LONG fileHandle, bool argumentsValid, Body&& body,
+    template <class Arguments, class Body>
+    HRESULT OnFile(const char* method, LPCWSTR deviceId, LONG fileHandle, const Arguments& arguments, Body&& body,
                    ETraceId traceId = ETraceId::Yes);
-
-    /// Sets each output to zero, unless one of them is missing: then false.
-    template <class... Outputs>
-    static bool Clear(Outputs*... outputs) {
-        return (outputs && ...) && ((*outputs = {}, true) && ...);
-    }
 
     SDriveRecord& FindDriveByDeviceId(LPCWSTR deviceId);
     bool CheckDevice(SDrive drive, bool quiet);

@@ -71,11 +71,12 @@ HRESULT CTolvoProtocolWrapper::GetMediumInfo(LPCWSTR deviceId, SKivMediumInfo_**
 
 HRESULT CTolvoProtocolWrapper::GetMediumCapacity(LPCWSTR deviceId, LONGLONG* usedSize, LONGLONG* freeSize,
                                                  LONGLONG* totalSize) {
-    if (!deviceId || !Clear(usedSize, freeSize, totalSize)) {
-        return E_POINTER;
-    }
-    return OnDevice("CTolvoProtocolWrapper::GetMediumCapacity", deviceId, true, [&](SDriveRecord& record) {
-        const SMediumCapacity capacity = CTolvoDeviceControl::GetMediumCapacity(record.drive);
+    return Traced("CTolvoProtocolWrapper::GetMediumCapacity", [&] {
+        const auto arguments = Clear(usedSize, freeSize, totalSize);
+        Require(deviceId && arguments.AreValid(), E_POINTER);
+        arguments.ClearOutputs();
+        const CKivAutoLock lock(m_apiLock);
+        const SMediumCapacity capacity = CTolvoDeviceControl::GetMediumCapacity(FindDriveByDeviceId(deviceId).drive);
         *usedSize = capacity.used;
         *freeSize = capacity.free;
         *totalSize = capacity.total;
@@ -83,8 +84,14 @@ HRESULT CTolvoProtocolWrapper::GetMediumCapacity(LPCWSTR deviceId, LONGLONG* use
 }
 
 HRESULT CTolvoProtocolWrapper::GetDeviceLeafId(LPCWSTR, ULONG* size, BYTE** leafId) {
-    return Traced("CTolvoProtocolWrapper::GetDeviceLeafId",
-                  [&] { return Clear(size, leafId) ? E_KIV_NOTSUPPORTED : E_INVALIDARG; });
+    return Traced("CTolvoProtocolWrapper::GetDeviceLeafId", [&] {
+        const auto arguments = Clear(size, leafId);
+        if (!arguments.AreValid()) {
+            return E_INVALIDARG;
+        }
+        arguments.ClearOutputs();
+        return E_KIV_NOTSUPPORTED;
+    });
 }
 
 HRESULT CTolvoProtocolWrapper::GetMediumId(LPCWSTR deviceId, ULONG* size, BYTE** mediumId) {
@@ -169,7 +176,8 @@ HRESULT CTolvoProtocolWrapper::GetDeviceStatus(LPCWSTR deviceId, LONG* sense, LO
 HRESULT CTolvoProtocolWrapper::StartErasingMedium(LPCWSTR deviceId, EKivEraseMethod eraseMethod,
                                                   LONG* operationHandle) {
     return Traced("CTolvoProtocolWrapper::StartErasingMedium", [&] {
-        Require(deviceId && Clear(operationHandle), E_POINTER);
+        Require(deviceId && operationHandle, E_POINTER);
+        *operationHandle = 0;
         Require(eraseMethod == e_lErase_Full || eraseMethod == e_lErase_Audio_Dir, E_KIV_NOTSUPPORTED);
         const CKivAutoLock lock(m_apiLock);
         SDriveRecord& record = Logged([&]() -> SDriveRecord& { return FindDriveByDeviceId(deviceId); },
@@ -197,7 +205,9 @@ HRESULT CTolvoProtocolWrapper::GetErasingStatus(LPCWSTR deviceId, LONG operation
 }
 
 HRESULT CTolvoProtocolWrapper::GetDeviceTime(LPCWSTR, DATE* time) {
-    Clear(time);
+    if (time) {
+        *time = 0;
+    }
     return NotSupported("CTolvoProtocolWrapper::GetDeviceTime");
 }
 

@@ -30,20 +30,20 @@ void TracePaths(const std::wstring& source, const std::wstring& destination) {
 
 } // namespace
 
-template <class Body>
-HRESULT CTolvoProtocolWrapper::OnPath(const char* method, LPCWSTR deviceId, LPCWSTR path, bool argumentsValid,
+template <class Arguments, class Body>
+HRESULT CTolvoProtocolWrapper::OnPath(const char* method, LPCWSTR deviceId, LPCWSTR path, const Arguments& arguments,
                                       Body&& body) {
-    return OnDrive(method, deviceId, argumentsValid && IsPath(path), [&](SDriveRecord& record) {
+    return OnDrive(method, deviceId, IsPath(path) && arguments, [&](SDriveRecord& record) {
         const std::wstring fullPath = record.FullPath(path);
         TraceLine(R"(Path = "%s")", fullPath);
         return body(record, fullPath);
     });
 }
 
-template <class Body>
-HRESULT CTolvoProtocolWrapper::OnFile(const char* method, LPCWSTR deviceId, LONG fileHandle, bool argumentsValid,
+template <class Arguments, class Body>
+HRESULT CTolvoProtocolWrapper::OnFile(const char* method, LPCWSTR deviceId, LONG fileHandle, const Arguments& arguments,
                                       Body&& body, ETraceId traceId) {
-    return OnDrive(method, deviceId, argumentsValid && fileHandle != kNoHandle, [&](SDriveRecord& record) {
+    return OnDrive(method, deviceId, fileHandle != kNoHandle && arguments, [&](SDriveRecord& record) {
         if (traceId == ETraceId::Yes) {
             TraceLine(kDeviceIdLine, deviceId);
         }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -56,21 +57,21 @@ std::wstring FormatDate(const SDateParts& parts) {
                       parts.second);
 }
 
-std::optional<SDateParts> ScanDate(std::wstring_view text) {
-    if (text.size() > std::wstring_view(L"YYYY/MM/DD hh:mm:ss").size()) {
+std::optional<SDateParts> ScanDate(std::string_view text) {
+    if (text.size() > std::string_view("YYYY/MM/DD hh:mm:ss").size()) {
         return std::nullopt;
     }
     SDateParts parts;
-    const std::pair<int*, wchar_t> fields[] = {
-        {&parts.year, L'/'}, {&parts.month, L'/'}, {&parts.day, L' '}, {&parts.hour, L':'}, {&parts.minute, L':'}};
+    const std::pair<int*, char> fields[] = {
+        {&parts.year, '/'}, {&parts.month, '/'}, {&parts.day, ' '}, {&parts.hour, ':'}, {&parts.minute, ':'}};
     for (const auto& [field, separator] : fields) {
         const std::size_t end = text.find(separator);
-        if (end == std::wstring_view::npos) {
+        if (end == std::string_view::npos) {
             return std::nullopt;
         }
-        *field = _wtoi(std::wstring(text.substr(0, end)).c_str());
+        *field = std::atoi(std::string(text.substr(0, end)).c_str());
         text.remove_prefix(end + 1);
     }
-    parts.second = _wtoi(std::wstring(text).c_str());
+    parts.second = std::atoi(std::string(text).c_str());
     return parts;
 }

@@ -23,5 +23,6 @@ std::optional<DATE> JoinDate(const SDateParts& parts);
 
 /// "YYYY/MM/DD hh:mm:ss".
 std::wstring FormatDate(const SDateParts& parts);
-/// The numbers between the separators of that form, unchecked. None for a longer text, or one without the separators.
-std::optional<SDateParts> ScanDate(std::wstring_view text);
+/// The numbers between the separators of that form, unchecked, read as ASCII digits from a narrow text. None for a
+/// longer text, or one without the separators.
+std::optional<SDateParts> ScanDate(std::string_view text);

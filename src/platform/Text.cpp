@@ -64,6 +64,21 @@ Bytes EncodeUtf16(std::wstring_view text, std::endian order) {
     return bytes;
 }
 
+std::wstring_view CutToLength(std::wstring_view text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return text;
+    }
+    text = text.substr(0, limit);
+    if (!text.empty() && IS_HIGH_SURROGATE(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::wstring_view LeadingDigits(std::wstring_view text) {
+    return text.substr(0, text.find_first_not_of(L"0123456789"));
+}
+
 std::wstring ToUpperAscii(std::wstring_view text) {
     std::wstring upper(text);
     std::ranges::transform(upper, upper.begin(), UpperAscii);

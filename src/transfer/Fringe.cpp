@@ -2,6 +2,7 @@
 
 #include "api/PcFileProperties.h"
 #include "platform/Bstr.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -21,6 +22,18 @@ void SetLengthFromSeconds(IKivTvrPropertyPack& pack, const VARIANT& seconds) {
         Require(std::in_range<LONG>(milliseconds), DISP_E_OVERFLOW);
         SetValuesIn(pack, tpcTrack_length, MakeVariantArray(CVariant::FromLong(static_cast<LONG>(milliseconds))));
     });
+}
+
+/// A track number such as "07/12", track 7 of 12, keeps the digits that it begins with: the player's audio file holds
+/// digits alone, and would refuse the whole text.
+CKivVariantArray TrackNumberOf(CKivVariantArray values) {
+    if (values.size() != 1 || values[0].vt != VT_BSTR) {
+        return values;
+    }
+    const std::wstring_view text = BstrView(values[0].bstrVal);
+    const std::wstring_view digits = LeadingDigits(text);
+    return digits.empty() || digits.size() == text.size() ? std::move(values)
+                                                          : MakeVariantArray(CVariant::FromText(digits));
 }
 
 } // namespace
@@ -44,7 +57,9 @@ HRESULT CopyPcFileFringe(IKivTvrPropertyPack& pack, ITvrPcFile& source) {
         if (FAILED(source.GetPropertyByIndex(index, &id, values.PutCount(), values.Put())) || !HasValue(values)) {
             continue;
         }
-        if (id != tpcTrack_length) {
+        if (id == tpcTrack_number) {
+            SetValuesIn(pack, id, TrackNumberOf(std::move(values)));
+        } else if (id != tpcTrack_length) {
             SetValuesIn(pack, id == tpcTrack_duration ? tpcTrack_length : id, values);
         } else if (ValuesIn(pack, tpcTrack_length).empty()) {
             SetLengthFromSeconds(pack, values[0]);

@@ -3,9 +3,8 @@
 #include "trees/ExtensionTreeHelper.h"
 #include "trees/model/GroupRecord.h"
 
-CRecordRun PrepareGroupFringeFile(const STreeContext& context, TreeNumber number, WORD frames,
+CRecordRun PrepareGroupFringeFile(const STreeContext& context, CKivFormatFringeGrpFile& file, WORD frames,
                                   std::span<const SGroupRecord> groups) {
-    CKivFormatFringeGrpFile file(context.deviceId, number);
     if (!file.ReadFileHeader()) {
         file.CreateNewFile(context.engine.GetFileVersion(), frames);
     }
@@ -73,8 +72,8 @@ bool CExtensionTreeHelper::CacheToMediumContents(const TrackMap& tracks) {
 }
 
 void CExtensionTreeHelper::CacheRecords(const STreeRecords& records, const TrackMap& tracks) {
-    CRecordRun information =
-        PrepareGroupFringeFile(m_context, GetTreeNumber(), GetGroupFringeFrameCount(), records.groups);
+    CKivFormatFringeGrpFile file(m_context.deviceId, GetTreeNumber());
+    CRecordRun information = PrepareGroupFringeFile(m_context, file, GetGroupFringeFrameCount(), records.groups);
     std::multiset<WORD> used;
     WalkTreeRecords(records, m_root, [&](ItemId parent, WORD number, std::optional<std::span<const WORD>> numbers) {
         const ItemId group = MakeGroupToMediumContents(parent, number, information);

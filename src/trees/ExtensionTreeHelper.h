@@ -168,5 +168,5 @@ private:
 
 /// The records of a group information file, up to the highest number among `groups`. A missing file is created, with
 /// room for `frames` in each record.
-CRecordRun PrepareGroupFringeFile(const STreeContext& context, TreeNumber number, WORD frames,
+CRecordRun PrepareGroupFringeFile(const STreeContext& context, CKivFormatFringeGrpFile& file, WORD frames,
                                   std::span<const SGroupRecord> groups);

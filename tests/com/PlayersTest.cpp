@@ -87,4 +87,34 @@ TEST_F(Players, AMediumWithAMalformedDatabaseIsNotLegal) {
     EXPECT_OK(manager->EndTransaction(id.Get()));
 }
 
+TEST_F(Players, ADeviceCallThatIsRefusedLeavesTheOutputsAsTheyWere) {
+    const sim::CSimulatedPlayer player;
+    const ComPtr<IKivManager6> manager = StartedManager();
+    const CBstr id = DeviceIds(*manager.Get()).at(0);
+    wchar_t callersName[] = L"mine";
+    BYTE callersBytes[] = {7};
+    BSTR name = callersName;
+    auto set = static_cast<EKivCharacterSet>(3);
+    ULONG size = 9;
+    BYTE* leafId = callersBytes;
+    const auto untouched = [&] { return name == callersName && set == 3 && size == 9 && leafId == callersBytes; };
+
+    // The player family keeps no user name, whatever output it is asked to fill.
+    EXPECT_HR(manager->GetDeviceUserName(id.Get(), &name, &set), 0x8004E000);
+    EXPECT_HR(manager->GetDeviceUserName(id.Get(), &name, nullptr), 0x8004E000);
+    EXPECT_TRUE(untouched());
+
+    player.Scsi().Refuse(sim::kTestUnitReady, sim::kBecomingReady);
+    EXPECT_HR(manager->GetDeviceLeafId(id.Get(), &size, &leafId), E_FAIL);
+    EXPECT_HR(manager->GetDeviceUserName(id.Get(), &name, &set), E_FAIL);
+    EXPECT_HR(manager->GetDeviceUserName(id.Get(), &name, nullptr), E_FAIL);
+    EXPECT_TRUE(untouched());
+
+    CTaskRecord<SKivDeviceInfo_> info;
+    ASSERT_OK(manager->GetDeviceInfo(id.Get(), info.Put())) << "known since the player came";
+    EXPECT_STREQ(info->m_bstrDeviceId, id.Get());
+    EXPECT_HR(manager->GetDeviceUserName(id.Get(), nullptr, &set), E_INVALIDARG);
+    EXPECT_HR(manager->GetDeviceLeafId(id.Get(), nullptr, &leafId), E_INVALIDARG);
+}
+
 } // namespace

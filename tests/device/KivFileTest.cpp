@@ -36,7 +36,8 @@ TEST_F(KivFile, AFileThatCannotBeLookedUpIsNotMadeAnew) {
 TEST_F(KivFile, AFileInThePlaceOfItsFolderIsRefused) {
     m_player.Write(L"TVRAUDIO", Hex("01"));
     EXPECT_HR(m_file.SetDeviceId(Id()), S_OK);
-    EXPECT_HR(m_file.CreateFolderOf(L"\\TVRAUDIO\\X.DAT"), 0x8004E017);
+    EXPECT_HR(m_file.CreateFolderOf(L"\\TVRAUDIO\\X.DAT"), E_FAIL);
+    EXPECT_EQ(m_player.Read(L"TVRAUDIO"), Hex("01"));
     EXPECT_OK(m_file.CreateFolderOf(L"\\X.DAT"));
     EXPECT_HR(m_file.CreateFolderOf(L"\\"), E_FAIL);
     EXPECT_OK(m_file.CreateFolderOf(L"\\A\\"));

@@ -112,6 +112,16 @@ TEST_F(Path, CreatesFolders) {
     EXPECT_TRUE(std::filesystem::is_empty(m_player.Path(L"A")));
 }
 
+TEST_F(Path, AFolderIsNotMadeWhereAFileOfItsNameLies) {
+    m_player.Write(L"F.DAT", Hex("0F"));
+    TakeErrorRecords();
+    EXPECT_HR(m_protocol.CreateDirectory(Id(), L"\\F.DAT", FALSE, FALSE), E_FAIL);
+    EXPECT_THAT(TakeErrorRecords(),
+                ElementsAre("[CTolvoFileSystem::CheckToExistFolder] CTolvoFileSystem::CreateDirectory( E:\\F.DAT\\ ) "
+                            "failed. LastError:183"));
+    EXPECT_EQ(m_player.Read(L"F.DAT"), Hex("0F"));
+}
+
 TEST_F(Path, RemovesFromAFolderOnlyWhatItMay) {
     SetFileAttributesW(m_player.Path(L"A\\B\\2.DAT").c_str(), FILE_ATTRIBUTE_READONLY);
     EXPECT_HR(m_protocol.RemoveDirectory(Id(), L"\\C", TRUE, FALSE), E_INVALIDARG);

@@ -105,4 +105,26 @@ TEST_F(ProtocolWrapper, RefusesEachBadArgumentWithItsOwnCode) {
     EXPECT_OK(m_protocol.IsMediumRemovalLocked(nullptr, &number));
 }
 
+TEST_F(ProtocolWrapper, ARefusedCallLeavesTheCallersValues) {
+    constexpr LONG kCallers = 7;
+    LONG handle = kCallers;
+    LONG ready = kCallers;
+    LONGLONG size = kCallers;
+    const std::wstring tooLong = L'\\' + std::wstring(253, L'x');
+    EXPECT_HR(m_protocol.CreateFile(Id(), tooLong.c_str(), e_lFileAccess_ReadWrite, e_lFileOpen_CreateNew, &handle),
+              E_INVALIDARG);
+    EXPECT_HR(m_protocol.GetFileSize(nullptr, L"\\A.DAT", &size), E_INVALIDARG);
+    EXPECT_HR(m_protocol.TestDeviceReady(nullptr, &ready), E_INVALIDARG);
+    EXPECT_HR(m_protocol.GetMediumCapacity(nullptr, &size, &size, &size), E_POINTER);
+    EXPECT_EQ(handle, kCallers);
+    EXPECT_EQ(ready, kCallers);
+    EXPECT_EQ(size, kCallers);
+
+    // Past its checks, a call clears its outputs before it looks for the player.
+    EXPECT_HR(m_protocol.TestDeviceReady(L"{nobody}", &ready), 0x8004E009);
+    EXPECT_HR(m_protocol.GetMediumCapacity(L"{nobody}", &size, &size, &size), 0x8004E009);
+    EXPECT_EQ(ready, 0);
+    EXPECT_EQ(size, 0);
+}
+
 } // namespace

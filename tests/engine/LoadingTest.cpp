@@ -1,6 +1,7 @@
 // Loads that a host cannot bring about through the DLL, or only by waiting for a minute.
 #include "engine/DeviceFormatTolvo.h"
 #include "platform/Bstr.h"
+#include "platform/Text.h"
 #include "platform/Variant.h"
 #include "sim/player/DatabaseWriter.h"
 #include "tests/device/AccessedPlayer.h"
@@ -123,6 +124,40 @@ TEST_F(Loading, AHardDiskDatabaseIsConvertedWithAllItsRecords) {
 
     ASSERT_OK(Notify({e_lDeviceEvent_MediumInserted}));
     EXPECT_EQ(GroupCount(), 1);
+}
+
+TEST_F(Loading, AnInformationFileThatCannotBeOpenedIsNamedInTheErrorLog) {
+    const std::string kLoadedAsMalformed = // "フォーマット異常を検出したが、キャッシュ処理は完了とする。"
+        "\x83\x74\x83\x48\x81\x5B\x83\x7D\x83\x62\x83\x67\x88\xD9\x8F\xED\x82\xF0\x8C\x9F\x8F\x6F\x82\xB5\x82\xBD"
+        "\x82\xAA\x81\x41\x83\x4C\x83\x83\x83\x62\x83\x56\x83\x85\x8F\x88\x97\x9D\x82\xCD\x8A\xAE\x97\xB9\x82\xC6"
+        "\x82\xB7\x82\xE9\x81\x42";
+    const std::string tracks = // "#ERROR# ファイルの初期化に失敗。（コンテンツフリンジファイル）"
+        "#ERROR# "
+        "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x8F\x89\x8A\xFA\x89\xBB\x82\xC9\x8E\xB8\x94\x73\x81\x42\x81\x69"
+        "\x83\x52\x83\x93\x83\x65\x83\x93\x83\x63\x83\x74\x83\x8A\x83\x93\x83\x57\x83\x74\x83\x40\x83\x43\x83\x8B"
+        "\x81\x6A";
+    const std::pair<const wchar_t*, std::string> cases[] = {
+        {L"04CNTINF", tracks},
+        {L"03GINF01", R"(CKivFormatFringeGrpFile::Init( \TVRAUDIO\03GINF01.DAT ) failed. [0x80004005])"},
+    };
+    stored::Write(m_player, stored::LargeLibrary(1));
+    for (const auto& [file, text] : cases) {
+        m_player.Io().Reset();
+        m_player.Io().Fail({.kind = sim::EIo::OpenForWriting, .path = file});
+        TakeErrorRecords();
+        ASSERT_OK(Notify({e_lDeviceEvent_MediumInserted}));
+        ASSERT_OK(m_engine.StartTransaction());
+        EXPECT_EQ(GroupCount(), 0); // once the load has ended
+        ASSERT_OK(m_engine.EndTransaction());
+        const std::string scope = "[CkoDeviceFormatTolvo::CacheToMediumContents] ";
+        EXPECT_THAT(TakeErrorRecords(),
+                    testing::ElementsAre(
+                        R"([CTolvoFileSystem::CreateFileA] CTolvoFileSystem::CreateFile( E:\TVRAUDIO\)" +
+                            ToNarrow(file) + ".DAT ) failed. LastError:1117",
+                        scope + text, scope + "#ERROR# Reading fringes from Group Fringe file is failed. [0x80004005]",
+                        "[CkoDeviceFormatTolvo::Loading] #INFO# " + kLoadedAsMalformed))
+            << ToNarrow(file);
+    }
 }
 
 TEST_F(LoadingForAGroupingHost, LeavesAHardDiskPlayerAlone) {

@@ -91,10 +91,12 @@ TEST_F(LogConfiguration, TheLocationPicksTheTraceFolder) {
     const fs::path hostFolder = sim::BesideProgram(L"");
     const CScopeExit tidy([&] { fs::remove_all(hostFolder / m_name); });
     WriteAllBytes(m_folder / "some file", {});
+    WriteAllBytes(hostFolder / m_name / "a file", {});
     const std::pair<std::wstring, fs::path> cases[] = {
         {L"", hostFolder},
         {L"current", hostFolder},
         {L".\\" + m_name + L"\\traces", hostFolder / m_name / "traces"},
+        {L".\\" + m_name + L"\\a file", hostFolder},
         {m_folder.Path(), m_folder.Path()},
         {m_folder / "some file", m_folder.Path()},
         {m_folder / "missing", hostFolder},

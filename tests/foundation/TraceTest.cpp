@@ -3,7 +3,7 @@
 #include "foundation/log/ModuleLog.h"
 #include "platform/Files.h"
 #include "platform/Thread.h"
-#include "tests/foundation/LogLines.h"
+#include "tests/foundation/LibraryLog.h"
 
 #include <shlobj.h>
 
@@ -33,23 +33,6 @@ void operator delete(void* block, std::size_t) noexcept {
 }
 
 namespace {
-
-struct CTextOutput final : ILogIO {
-    explicit CTextOutput(std::string& target) : text(target) {}
-    int Write(std::string_view bytes) override {
-        text += bytes;
-        return static_cast<int>(bytes.size());
-    }
-
-    std::string& text;
-};
-
-struct CTextFactory final : IOutputLogSystemFactory {
-    explicit CTextFactory(std::string& target) : text(target) {}
-    std::unique_ptr<ILogIO> CreateIO(const std::wstring&) const override { return std::make_unique<CTextOutput>(text); }
-
-    std::string& text;
-};
 
 constexpr SYSTEMTIME kTime{
     .wYear = 2009, .wMonth = 1, .wDay = 7, .wHour = 8, .wMinute = 5, .wSecond = 3, .wMilliseconds = 42};
@@ -84,34 +67,13 @@ TEST(LogLine, ErrorLinesCarryTimeAndProcess) {
 }
 
 /// The audio file library's scopes, led into a log that traces the class CTraced at level 10.
-class Scopes : public testing::Test, ITpdLog {
+class Scopes : public testing::Test {
 protected:
-    Scopes() {
-        GetModuleLog(); // or its first use would replace this sink
-        SetTpdLog(this);
-    }
-    ~Scopes() override { SetTpdLog(&GetModuleLog()); }
-
-    std::vector<std::string> TraceLines() const { return LinesOf(m_trace); }
-    std::string ErrorLog() const { return ReadText(m_folder / "Errors.log"); }
+    std::vector<std::string> TraceLines() const { return m_log.TraceLines(); }
+    std::string ErrorLog() const { return m_log.ErrorLog(); }
 
 private:
-    CLogSysInfo Configuration() {
-        CLogSysInfo configuration{.factory = std::make_unique<CTextFactory>(m_trace)};
-        configuration.filter.AddFilter("CTraced", 10, 10);
-        return configuration;
-    }
-
-    CLogSystem& GetLogSystem() override { return m_system; }
-    bool IsBreakForAssert() const override { return false; }
-    bool IsBreakForWarning() const override { return false; }
-    bool IsBreakForThrow() const override { return false; }
-    bool IsBreakForError() const override { return false; }
-    bool IsBreakForJudge() const override { return false; }
-
-    CTempFolder m_folder;
-    std::string m_trace;
-    CLogSystem m_system{L"Test", Configuration(), {m_folder / "Errors.log", 0x10000}};
+    CLibraryLog m_log{"CTraced", SMethod::kUsualLevel};
 };
 
 TEST_F(Scopes, NestAndShowTheirResults) {

@@ -108,4 +108,43 @@ TEST_F(Device, ACopyThatCannotBeMadeLeavesNothingInTheOutput) {
     EXPECT_EQ(name, nullptr);
 }
 
+TEST_F(Device, AFirstFetchHandsOutWhatTheOwnerLeftOrNothing) {
+    m_owner.result = E_KIV_NOTSUPPORTED;
+    CTolvoDevice device(m_owner, L"id");
+    m_owner.result = S_OK;
+    m_owner.deviceReady = FALSE;
+    SKivDeviceInfo_ callers{};
+    SKivDeviceInfo_* callersInfo = &callers;
+    EXPECT_HR(device.GetDeviceInfo(&callersInfo), E_FAIL);
+    EXPECT_EQ(callersInfo, &callers);
+    m_owner.deviceReady = TRUE;
+
+    m_owner.leafId = Hex("01");
+    // The owner's allocations come first: seven for the record, one for the leaf id, one for the name.
+    for (const int allocation : {8, 11, 14}) {
+        SKivDeviceInfo_* info = nullptr;
+        CMallocSpy::Instance().FailAllocation(allocation);
+        EXPECT_HR(device.GetDeviceInfo(&info), E_OUTOFMEMORY);
+        EXPECT_EQ(info, nullptr);
+    }
+    ULONG size = 0;
+    BYTE* leafId = nullptr;
+    CMallocSpy::Instance().FailAllocation(2);
+    EXPECT_HR(device.GetDeviceLeafId(&size, &leafId), E_OUTOFMEMORY);
+    EXPECT_EQ(leafId, nullptr);
+    CMallocSpy::Instance().FailAllocation(2);
+    EXPECT_HR(device.GetDeviceUserName(m_name.Put(), &m_set), E_OUTOFMEMORY);
+    EXPECT_EQ(m_name.Get(), nullptr);
+
+    m_owner.TakeCalls();
+    CTaskRecord<SKivDeviceInfo_> info;
+    CTaskArray<BYTE> kept;
+    EXPECT_OK(device.GetDeviceInfo(info.Put()));
+    EXPECT_OK(device.GetDeviceLeafId(kept.PutCount(), kept.Put()));
+    EXPECT_OK(device.GetDeviceInfo(info.Put()));
+    EXPECT_OK(device.GetDeviceLeafId(kept.PutCount(), kept.Put()));
+    EXPECT_EQ(Bytes(kept.begin(), kept.end()), Hex("01"));
+    EXPECT_THAT(m_owner.TakeCalls(), ElementsAre("GetDeviceInfo", "GetDeviceLeafId"));
+}
+
 } // namespace

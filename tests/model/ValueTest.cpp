@@ -177,6 +177,19 @@ TEST(DateValue, WhatFormsNoDateChangesNothing) {
     EXPECT_EQ(date.GetDate(), 36585);
 }
 
+TEST(DateValue, TheStrictFormIsReadAsNarrowText) {
+    EXPECT_EQ(CKivDateType(1).SetText(L"2009/1/7 10:15:\u0663\u0660").GetText(), L"2009/01/07 10:15:00")
+        << "digits of another script are none";
+
+    const LCID locale = GetThreadLocale();
+    SetThreadLocale(MAKELCID(MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN), SORT_DEFAULT)); // code page 932
+    const CKivDateType wide = CKivDateType(1).SetText(L"2009/1/7 10:15:30\u5E74\u5E74");
+    const CKivDateType narrow = CKivDateType(1).SetText(L"2009/1/7 10:15:\uFF13\uFF10");
+    SetThreadLocale(locale);
+    EXPECT_EQ(wide.GetDate(), 1) << "19 characters, but 21 bytes: not the strict form";
+    EXPECT_EQ(narrow.GetText(), L"2009/01/07 10:15:00");
+}
+
 TEST(PropertyKinds, EveryIdHasItsKindOrNone) {
     // One letter for each id from the first on: Bool, bYte, Date, Hyper, Long, Ulong, Text, or no kind.
     const auto texts = [](std::size_t count) { return std::string(count, 'T'); };

@@ -53,6 +53,15 @@ TEST(Text, ConvertsBetweenEncodings) {
     EXPECT_EQ(DecodeUtf16(Hex("4100 42"), std::endian::little), L"A");
 }
 
+TEST(Text, ACutNeverSplitsASurrogatePair) {
+    const std::wstring flower = L"\U0001F338";
+    EXPECT_EQ(CutToLength(L"ab" + flower, 3), L"ab");
+    EXPECT_EQ(CutToLength(L"ab" + flower + L"c", 4), L"ab" + flower);
+    EXPECT_EQ(CutToLength(flower + L"cd", 3), flower + L"c");
+    EXPECT_EQ(CutToLength(L"abc", 2), L"ab");
+    EXPECT_EQ(CutToLength(L"a\xD83C", 2), L"a\xD83C"); // not cut, so left as it is
+}
+
 TEST(Format, FollowsPrintfAndSurvivesMismatches) {
     EXPECT_EQ(Format("0x%08X [%d] %u", E_KIV_WRITEFAILED, E_KIV_WRITEFAILED, -1),
               "0x8004E00D [-2147164147] 4294967295");

@@ -1,8 +1,12 @@
 #include "tests/support/Testing.h"
 
+#include "platform/Files.h"
 #include "platform/Format.h"
 
+#include <shlobj.h>
+
 #include <fstream>
+#include <regex>
 
 std::ostream& operator<<(std::ostream& stream, SResultCode result) {
     return stream << Format("0x%08X", result.code);
@@ -40,6 +44,26 @@ void WriteAllBytes(const std::filesystem::path& file, ByteView bytes) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream stream(file, std::ios::binary);
     Require(stream << AsText(bytes) << std::flush, E_FAIL);
+}
+
+std::vector<std::string> TakeErrorRecords() {
+    const std::filesystem::path log = *SpecialFolder(CSIDL_COMMON_APPDATA) + L"\\Velmo Corporation\\Tavrel\\Tolvo.log";
+    if (!std::filesystem::exists(log)) {
+        return {};
+    }
+    const std::string text(AsText(ReadAllBytes(log)));
+    std::filesystem::remove(log);
+    // "[date time][process] line:[method] text"
+    static const std::regex kRecord(R"(\[[^\]]*\]\[[0-9A-F]+\] \d{5,}:(\[.*))");
+    std::vector<std::string> records;
+    std::smatch match;
+    for (std::size_t start = 0, end = 0; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        const std::string line = text.substr(start, end - start);
+        if (std::regex_match(line, match, kRecord)) {
+            records.push_back(match[1].str());
+        }
+    }
+    return records;
 }
 
 bool Eventually(const std::function<bool()>& condition) {

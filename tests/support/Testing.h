@@ -11,6 +11,7 @@
 #include <functional>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
 /// An HRESULT that prints in hexadecimal.
 struct SResultCode {
@@ -33,6 +34,10 @@ Bytes Hex(std::string_view text);
 Bytes ReadAllBytes(const std::filesystem::path& file);
 /// Creates the file's folder too.
 void WriteAllBytes(const std::filesystem::path& file, ByteView bytes);
+
+/// The records that the plug-in's error log has gained since the last call, each as "[method] text" in code page 932,
+/// without the headers. The log is emptied.
+std::vector<std::string> TakeErrorRecords();
 
 /// Polls until `condition` holds. False when it still does not after half a minute.
 [[nodiscard]] bool Eventually(const std::function<bool()>& condition);

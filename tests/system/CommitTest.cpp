@@ -58,6 +58,19 @@ protected:
         EXPECT_FAILS(SetMedium(e_lMediumProperty_MediumName, L"X"), 0x8004E007);
     }
 
+    /// Commits, and gives the commit's answer in GetRunningStatus with its progress, current of total.
+    std::tuple<HRESULT, LONGLONG, LONGLONG> CommitStatus() const {
+        LONG operation = 0;
+        Check(m_manager->CommitAllOperations(Id(), &operation));
+        Outcome(operation);
+        std::tuple<HRESULT, LONGLONG, LONGLONG> status;
+        auto& [result, current, total] = status;
+        result = m_manager->GetRunningStatus(Id(), operation, &current, &total);
+        Check(m_manager->EndTransaction(Id()));
+        Check(m_manager->StartTransaction(Id()));
+        return status;
+    }
+
     const ItemId m_a = CreateGroup(L"A");
     const ItemId m_one = AddTrack(m_a, L"One");
     const ItemId m_two = AddTrack(m_a, L"Two");
@@ -171,6 +184,78 @@ TEST_F(Committing, ATagThatCannotBeWrittenFailsEachCommitUntilItIsWrittenAndCost
     EXPECT_EQ(BstrView(Property(Children(Children(Root()).at(0)).at(0), e_lItemFringe_Composer).bstrVal), L"Bach");
 }
 
+TEST_F(Committing, TriesATagAgainWhileItsFileIsInUse) {
+    m_player.Io().Fail({.kind = EIo::OpenForWriting, .path = kFirstTrack}, ERROR_SHARING_VIOLATION);
+    EXPECT_OK(Set(m_one, e_lItemFringe_Composer, L"Bach"));
+    EXPECT_HR(Save(), 0x80070020);
+    EXPECT_HR(Save(), 0x80070020);
+
+    m_player.Io().Reset();
+    EXPECT_EQ(CommitStatus(), std::tuple(S_OK, 100, 100));
+    Connect();
+    EXPECT_EQ(BstrView(Property(Children(Children(Root()).at(0)).at(0), e_lItemFringe_Composer).bstrVal), L"Bach");
+}
+
+TEST_F(Committing, ReportsOnceThatATrackFileHasGoneAndKeepsTheTitleInTheRecord) {
+    const std::filesystem::path folder = m_player.Path(L"\\TVRAUDIO\\10F00");
+    const struct {
+        const wchar_t* what;
+        ItemId track;
+        std::size_t number;
+        const wchar_t* title;
+        std::function<void()> remove;
+        HRESULT result;
+    } cases[] = {
+        {L"the file", m_one, 1, L"Eins", [&] { m_player.Remove(kFirstTrack); }, HRESULT(0x80070002)},
+        {L"its folder", m_two, 2, L"Zwei", [&] { std::filesystem::remove_all(folder); }, HRESULT(0x80070003)},
+    };
+    for (const auto& [what, track, number, title, remove, result] : cases) {
+        SCOPED_TRACE(testing::PrintToString(what));
+        remove();
+        EXPECT_OK(Set(track, e_lItemFringe_Title, title));
+        EXPECT_HR(Save(), result);
+        EXPECT_TRUE(Holds(L"04CNTINF", TrackRecord(number) + 16, Frame("TIT2", title)));
+        EXPECT_EQ(CommitStatus(), std::tuple(S_OK, 100, 100)); // without an edit
+        CreateGroup(what);
+        EXPECT_EQ(CommitStatus(), std::tuple(S_OK, 100, 100));
+    }
+    Connect();
+    EXPECT_EQ(Outline(Root()), L"A(Eins,Zwei),the file,its folder");
+}
+
+TEST_F(Committing, RefusesABrowseTreeGroupFileThatCannotBeReadAndLeavesItAlone) {
+    const Bytes whole = Database(L"03GINF02");
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"a header cut short", Bytes(whole.begin(), whole.begin() + 8)},
+        {"no group block", Patched(whole, 0x10, "'XXXX'")},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        m_player.Write(DatabasePath(L"03GINF02"), bytes);
+        const FileContents before = AllFiles();
+        CreateGroup(L"New");
+        EXPECT_HR(Save(), 0x8004E017);
+        EXPECT_THAT(ChangedSince(before), IsEmpty());
+        EXPECT_EQ(Database(L"03GINF02"), bytes);
+    }
+}
+
+using ANewTree = CEditingHostTest;
+
+TEST_F(ANewTree, GetsTheGroupFileThatAFailedWriteLeftEmptyFromTheNextCommit) {
+    AddGroup(AddPlaylistTree(), L"L");
+    m_player.Io().Fail({EIo::Write, 1, L"03GINF22"});
+    EXPECT_HR(Save(), 0x8004E00D);
+    ASSERT_TRUE(Database(L"03GINF22").empty());
+    m_player.Io().Reset();
+    EXPECT_OK(Save());
+    EXPECT_TRUE(Holds(L"03GINF22", 0, Hex("'GPIF'")));
+    EXPECT_TRUE(Holds(L"03GINF22", GroupRecord(1) + 16, Frame("TIT2", L"L")));
+}
+
 TEST_F(Committing, MakesTheSharedFilesAnewWhenTheyHaveGoneAlsoAtASecondTry) {
     HRESULT result = E_FAIL;
     for (int nth = 1; FAILED(result) && !HasFailure(); ++nth) {
@@ -212,6 +297,39 @@ TEST_F(CommittingWithChangeLog, LeavesTheTimeOfATreeThatThePlayerChanged) {
     EditEverything();
     ASSERT_OK(Save());
     EXPECT_TRUE(Holds(L"07GTCHLG", 64, Joined({old, Hex("0004 00*6 20")})));
+}
+
+TEST_F(CommittingWithChangeLog, RewritesALogThatFailedTheLoadSoThatTheNextLoadShowsTheWork) {
+    Bytes log = Database(L"07GTCHLG");
+    ASSERT_EQ(log.size(), 48 + 3 * 16);
+    std::ranges::copy(Hex("0001"), &log[48]);
+    m_player.Write(DatabasePath(L"07GTCHLG"), log);
+    Connect();
+    EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_FALSE);
+    EXPECT_EQ(Outline(Root()), L"");
+    EXPECT_EQ(Database(L"07GTCHLG"), log);
+
+    AddTrack(CreateGroup(L"New"), L"Fresh", 1, L"Cy");
+    ASSERT_OK(Save());
+    EXPECT_EQ(Database(L"07GTCHLG").size(), 48 + 3 * 16);
+    EXPECT_TRUE(Holds(L"07GTCHLG", 32, Hex("'BFCL' 0003 0010 00*8  0002 00*6 20")));
+    EXPECT_TRUE(Holds(L"07GTCHLG", 64, Hex("0003 00*6 20")));
+    EXPECT_TRUE(Holds(L"07GTCHLG", 80, Hex("0004 00*6 20")));
+
+    const auto listed = [&](std::size_t count) {
+        return Eventually([&] {
+            CTaskArray<BSTR> ids;
+            return SUCCEEDED(m_manager->GetDeviceList(ids.PutCount(), ids.Put())) && ids.size() == count;
+        });
+    };
+    m_player.Unplug();
+    ASSERT_TRUE(listed(0));
+    m_player.Plug();
+    ASSERT_TRUE(listed(1));
+    Attach();
+    EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_TRUE);
+    EXPECT_EQ(Outline(Root()), L"New(Fresh)");
+    EXPECT_EQ(Outline(Children(Root(e_lItemTree_DataBase)).at(0)), L"Cy(Fresh)");
 }
 
 using Deleting = Committing;

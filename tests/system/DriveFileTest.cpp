@@ -145,7 +145,7 @@ TEST_F(DriveFiles, ThatCannotGoWhereTheyAreAskedToStayAsTheyWere) {
     EXPECT_HR(Move(L"\\B.BIN", L"\\NO\\B.BIN", 1), E_FAIL);
     EXPECT_HR(RemoveFolder(L"\\NO", 0, 1), E_FAIL);
     // A file is no folder to be replaced or removed.
-    EXPECT_HR(MakeFolder(L"\\A.BIN", 1, 0), E_INVALIDARG);
+    EXPECT_HR(MakeFolder(L"\\A.BIN", 1, 0), E_FAIL);
     EXPECT_HR(MakeFolder(L"\\A.BIN", 0, 1), E_FAIL);
     EXPECT_HR(RemoveFolder(L"\\A.BIN", 1, 1), E_FAIL);
     EXPECT_THAT(OtherFiles(), ElementsAre(L"\\A.BIN", L"\\B.BIN"));

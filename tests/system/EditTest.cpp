@@ -69,6 +69,33 @@ TEST_F(Edit, RenamingAGroupChangesItsRecordAlone) {
     EXPECT_EQ(Outline(Root()), L"A(One,Two)," + std::wstring(60, L'海') + L"(Three)");
 }
 
+TEST_F(Edit, ACutToALimitLeavesOutAPairThatItWouldSplit) {
+    const std::wstring flower = L"\U0001F338";
+    const std::wstring title = std::wstring(59, L'A') + flower + L"tail";
+    const std::wstring cut(59, L'A');
+    const ItemId track = AddTrack(m_b, title.c_str(), 1, title.c_str());
+    const ItemId group = CreateGroup(title.c_str());
+    EXPECT_HR(Set(m_one, e_lItemFringe_Title, std::wstring(254, L'A') + flower + L"x"), 0x0004A001);
+    EXPECT_EQ(BstrView(Property(track, e_lItemFringe_Title).bstrVal), cut);
+    EXPECT_EQ(BstrView(Property(group, e_lItemFringe_Title).bstrVal), cut);
+    ASSERT_OK(Save());
+
+    EXPECT_TRUE(Holds(L"04CNTINF", TrackRecord(4) + 16, Frame("TIT2", cut)));
+    EXPECT_TRUE(Holds(L"03GINF01", GroupRecord(3) + 16, Frame("TIT2", cut)));
+    // The audio file keeps the whole title, up to its own limit of 255 units.
+    const auto tagOf = [&](const wchar_t* file) { return std::string(AsText(m_player.Read(file))); };
+    EXPECT_THAT(tagOf(L"\\TVRAUDIO\\10F00\\10000004.TVA"),
+                HasSubstr(std::string(AsText(Joined({Hex("'TIT2' 00000083 0000 02"), EncodeUtf16(title)})))));
+    EXPECT_THAT(
+        tagOf(L"\\TVRAUDIO\\10F00\\10000001.TVA"),
+        HasSubstr(std::string(AsText(Joined({Hex("'TIT2' 000001FD 0000 02"), EncodeUtf16(std::wstring(254, L'A'))})))));
+    Connect();
+    EXPECT_EQ(Outline(Root()), L"A(" + std::wstring(60, L'A') + L",Two),B(Three," + cut + L")," + cut);
+    // The artist's group is found again by the same cut.
+    AddTrack(Children(Root()).at(1), L"Again", 1, title.c_str());
+    EXPECT_EQ(Outline(ArtistTree()), cut + L"(" + cut + L",Again),Ann(" + std::wstring(60, L'A') + L",Three),Bob(Two)");
+}
+
 TEST_F(Edit, ATracksNewTagsReachItsRecordItsFileAndTheBrowseTrees) {
     EXPECT_OK(Set(m_two, e_lItemFringe_Title, L"Zwei"));
     EXPECT_OK(Set(m_two, e_lItemFringe_Artist, L"Abe"));
@@ -84,6 +111,27 @@ TEST_F(Edit, ATracksNewTagsReachItsRecordItsFileAndTheBrowseTrees) {
     EXPECT_EQ(Outline(ArtistTree()), L"Abe(Zwei),Ann(One,Three)");
     const ItemId track = Children(Children(Root()).at(0)).at(1);
     EXPECT_EQ(BstrView(Property(track, e_lItemFringe_Composer).bstrVal), L"Cy");
+    EXPECT_EQ(Property(track, e_lItemInfo_CdTrackNumber).ulVal, 7);
+}
+
+TEST_F(Edit, ATrackNumberThatTheAudioFileWouldRefuseIsRefusedAndTheOldOneStays) {
+    EXPECT_OK(Set(m_two, e_lItemFringe_OriginalTrackNumber, L"07"));
+    for (const wchar_t* refused : {L"07/12", L"-1", L" 5", L"+3"}) {
+        EXPECT_HR(Set(m_two, e_lItemFringe_OriginalTrackNumber, refused), 0x8004E002) << refused;
+    }
+    CVariant two[] = {CVariant::FromText(L"1"), CVariant::FromText(L"2")};
+    SKivItemPropertyInfo_ both{e_lItemFringe_OriginalTrackNumber, E_FAIL, 2, two};
+    EXPECT_HR(m_manager->SetItemProperty(Id(), m_two, 1, &both), S_FALSE);
+    EXPECT_HR(both.m_hrResult, 0x8004E002);
+    EXPECT_EQ(BstrView(Property(m_two, e_lItemFringe_OriginalTrackNumber).bstrVal), L"07");
+    ASSERT_OK(Save());
+    EXPECT_THAT(std::string(AsText(m_player.Read(L"\\TVRAUDIO\\10F00\\10000002.TVA"))),
+                HasSubstr(std::string(AsText(
+                    Hex("'TXXX' 00000019 0000 02 0054 0056 0052 005F 0054 0052 0041 0043 004B 0000 0030 0037")))));
+
+    Connect();
+    const ItemId track = Children(Children(Root()).at(0)).at(1);
+    EXPECT_EQ(BstrView(Property(track, e_lItemFringe_OriginalTrackNumber).bstrVal), L"07");
     EXPECT_EQ(Property(track, e_lItemInfo_CdTrackNumber).ulVal, 7);
 }
 

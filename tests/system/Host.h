@@ -19,6 +19,11 @@ protected:
     void Connect() {
         m_manager.Reset();
         m_manager = StartedManager();
+        Attach();
+    }
+
+    /// Turns to the one player that the manager lists, waits for its database and opens a transaction.
+    void Attach() {
         CTaskArray<BSTR> ids;
         Check(m_manager->GetDeviceList(ids.PutCount(), ids.Put()));
         Require(ids.size() == 1, E_KIV_DEVICENOTFOUND);

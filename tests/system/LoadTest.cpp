@@ -252,6 +252,54 @@ TEST_F(Load, TheAudioFileFillsInWhatTheRecordLacks) {
     EXPECT_EQ(m_player.Io().Count(EIo::Open), 0);
 }
 
+TEST_F(Load, EveryLinkOfTheArtistComesFromTheAudioFileAndGoesBack) {
+    constexpr const wchar_t* kFile = L"\\TVRAUDIO\\10F00\\10000004.TVA";
+    constexpr const char* kLinks = "'WOAR' 00000002 0000 'u1'  'WOAR' 00000002 0000 'u2'";
+    stored::Write(m_player, SmallLibrary());
+    m_player.Write(kFile, Hex(std::string("'kq3' 0300 00 00000036") + kLinks +
+                              "'TCOM' 00000005 0000 00 'Bach'  'TCOM' 00000005 0000 00 'Byrd'"
+                              "'KQ3' 00 0060 FFFF 00*24 0300D910 00*60"));
+    Connect();
+    const ItemId track = At(Root(), {2, 0});
+    EXPECT_EQ(Answer(track, e_lItemFringe_Url_Artist),
+              std::pair(SResultCode{S_OK}, std::vector<std::wstring>{L"u1", L"u2"}));
+    EXPECT_THAT(Answer(track, e_lItemFringe_Composer).second, ElementsAre(L"Bach")); // one frame is written back
+
+    // A host that hands the links back as it read them, with an edit of its own.
+    CTaskRecord<SKivItemPropertyInfo_> links;
+    EKivItemProperty id = e_lItemFringe_Url_Artist;
+    Check(m_manager->GetItemProperty(Id(), track, 1, &id, links.Put()));
+    CVariant title = CVariant::FromText(L"Vier");
+    SKivItemPropertyInfo_ edits[] = {{id, E_FAIL, links->m_ulCount, links->m_pvaValue},
+                                     {e_lItemFringe_Title, E_FAIL, 1, &title}};
+    EXPECT_OK(m_manager->SetItemProperty(Id(), track, 2, edits));
+    Commit();
+    EXPECT_THAT(std::string(AsText(m_player.Read(kFile))), testing::HasSubstr(std::string(AsText(Hex(kLinks)))));
+}
+
+TEST_F(Load, ACdTrackNumberIsTheNumberThatTheFilesTextBeginsWith) {
+    const struct {
+        std::string_view text;
+        SResultCode result;
+        std::vector<std::wstring> number;
+    } cases[] = {
+        {"07/12", {S_OK}, {L"7"}}, {"-1", {S_OK}, {L"0"}},    {" 5", {S_OK}, {L"0"}},
+        {"+3", {S_OK}, {L"0"}},    {"", {E_KIV_NOVALUE}, {}},
+    };
+    for (const auto& [text, result, number] : cases) {
+        Bytes frame = Hex("'TXXX'");
+        AppendNumber<DWORD, std::endian::big>(frame, static_cast<DWORD>(11 + text.size()));
+        Append(frame, Joined({Hex("0000 00 'TVR_TRACK' 00"), Copied(AsBytes(text))}));
+        Bytes file = Hex("'kq3' 0300 00");
+        AppendNumber<DWORD, std::endian::big>(file, static_cast<DWORD>(frame.size()));
+        Append(file, Joined({frame, Hex("'KQ3' 00 0060 FFFF 00*24 0300D910 00*60")}));
+        stored::Write(m_player, SmallLibrary());
+        m_player.Write(L"\\TVRAUDIO\\10F00\\10000004.TVA", file);
+        Connect();
+        EXPECT_EQ(Answer(At(Root(), {2, 0}), e_lItemInfo_CdTrackNumber), std::pair(result, number)) << text;
+    }
+}
+
 TEST_F(Load, AMalformedDatabaseIsShownAsEmptyAndLeftAlone) {
     const struct {
         const char* what;

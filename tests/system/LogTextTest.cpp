@@ -78,6 +78,7 @@ class CLoggingHost : public CEditingHostTest {
 public:
     explicit CLoggingHost(const sim::SPlayerOptions& options) : CEditingHostTest(options) {}
 
+    using CEditingHostTest::AddTrack;
     using CEditingHostTest::CreateGroup;
     using CEditingHostTest::Id;
     using CEditingHostTest::m_manager;
@@ -85,6 +86,7 @@ public:
     using CEditingHostTest::m_player;
     using CEditingHostTest::Root;
     using CEditingHostTest::Save;
+    using CEditingHostTest::Set;
 
     /// Starts a transfer into the group and waits for its end; the transfer's own result.
     HRESULT Transfer(const std::wstring& source, ItemId group) const {
@@ -262,6 +264,30 @@ TEST_F(LogTexts, ACommitOnAFullMediumNamesTheSpaceThatItNeeds) {
                             kBar + " ERROR: 0x8004E018",
                             kExit + " CkoDeviceFormatTolvo::Commit() : return 0x8004E018 [-2147164136]"));
     EXPECT_THAT(trace, testing::Contains(kEntry + " CkoDeviceFormatTolvo::LoadDatabase()"));
+}
+
+TEST_F(LogTexts, ACommitRecordsATrackFileThatHasGoneAndTheNextRecordsNothing) {
+    if (!InOwnHost()) {
+        return;
+    }
+    const ItemId track = m_host->AddTrack(m_host->CreateGroup(L"G"), L"One");
+    ASSERT_OK(m_host->Save());
+    m_host->m_player.Remove(L"\\TVRAUDIO\\10F00\\10000001.TVA");
+    ASSERT_OK(m_host->Set(track, e_lItemFringe_Title, L"Eins"));
+    ErrorRecords(); // of the edit, which looked for the file too
+    EXPECT_HR(m_host->Save(), 0x80070002);
+    EXPECT_THAT(
+        ErrorRecords(),
+        ElementsAre("[CTpdBasicFile::Open] Open Failed.[0x80070002]",
+                    R"([CTpdCachedFile::Open] m_pFile->Open("E:\TVRAUDIO\10F00\10000001.TVA") failed.[0x80070002])",
+                    "[Tpd::TVA::CBasicTvaFile::Open] m_pBasicFile->Open() failed.[0x80070002]",
+                    "[Tpd::TVA::CTvaFile::Open] m_pBasicTvaFile->Open() failed.[0x80070002]",
+                    "[CkoDeviceFormatTolvo::Commit] #ERROR# End [0x80070002]",
+                    "[COpCommit::GetModifyingStatus] #ERROR# " + kCommitThreadFailed + " 80070002",
+                    "[CkoDeviceFormatTolvo::GetRunningStatus] m_pclOperation->GetModifyingStatus () hr = 80070002",
+                    "[COpCommit::GetModifyingStatus] #ERROR# " + kCommitThreadFailed + " 80070002"));
+    EXPECT_OK(m_host->Save());
+    EXPECT_THAT(ErrorRecords(), IsEmpty());
 }
 
 TEST_F(LogTexts, ATransferOfAMissingSourceNamesItAndTheSystemsCode) {

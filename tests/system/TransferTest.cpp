@@ -1,15 +1,20 @@
+#include "platform/Text.h"
 #include "sim/converters/ScriptedConverters.h"
 #include "tests/support/RawBytes.h"
 #include "tests/support/SourceFiles.h"
 #include "tests/system/Host.h"
 
 using sim::EIo;
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
 namespace {
 
 constexpr const wchar_t* kFirstTrack = L"\\TVRAUDIO\\10F00\\10000001.TVA";
+/// "TVR_TRACK" 07 in the tag of a track file.
+const Bytes kTrackFrame07 =
+    Hex("'TXXX' 00000019 0000 02  0054 0056 0052 005F 0054 0052 0041 0043 004B 0000  0030 0037");
 
 class Transfer : public CHostTest {
 protected:
@@ -50,6 +55,31 @@ protected:
         EXPECT_EQ(Outline(Root()), L"G");
         EXPECT_THAT(Outline(Root(e_lItemTree_DataBase)), Not(HasSubstr(L"春の海")));
         EXPECT_THAT(m_player.Files(), Not(testing::Contains(testing::EndsWith(L".TVA"))));
+    }
+
+    /// The MP3 file with no tag but this track number.
+    std::wstring NumberedMp3(std::string_view number) const {
+        const Bytes mp3 = ReadAllBytes(m_mp3);
+        const std::size_t oldTag = 10 + (mp3[6] << 21 | mp3[7] << 14 | mp3[8] << 7 | mp3[9]); // seven bits to a byte
+        Bytes frame = Hex("'TRCK'");
+        AppendNumber<DWORD, std::endian::big>(frame, static_cast<DWORD>(1 + number.size()));
+        Append(frame, Hex("0000 00"));
+        Append(frame, AsBytes(number));
+        Bytes tag = Hex("'ID3' 03 00 00");
+        AppendNumber<DWORD, std::endian::big>(tag, static_cast<DWORD>(frame.size())); // small enough to be the same
+        const std::wstring path = m_pc / "numbered.mp3";
+        WriteAllBytes(path, Joined({tag, frame, Copied(ByteView(mp3).subspan(oldTag))}));
+        return path;
+    }
+
+    /// Of each track, as texts; empty where it has none.
+    std::vector<std::wstring> TrackNumbers(ItemId group) const {
+        std::vector<std::wstring> texts;
+        for (const ItemId track : Children(group)) {
+            const CVariant number = Property(track, e_lItemFringe_OriginalTrackNumber);
+            texts.emplace_back(number.vt == VT_BSTR ? BstrView(number.bstrVal) : L"");
+        }
+        return texts;
     }
 
     const CTempFolder m_pc;
@@ -198,6 +228,38 @@ TEST_F(Transfer, AnUnplugInMidCopyKeepsTheLibraryAsItWas) {
     Connect();
     EXPECT_EQ(Outline(Root()), L"G(春の海)");
     EXPECT_OK(Copy(m_wav, Children(Root()).at(0)));
+}
+
+TEST_F(Transfer, ASourcesTrackNumberKeepsTheDigitsThatThePlayersFileCanHold) {
+    for (const char* number : {"07/12", "12", "-1"}) {
+        ASSERT_OK(Copy(NumberedMp3(number)));
+    }
+    EXPECT_THAT(TrackNumbers(m_group), ElementsAre(L"07", L"12", L"0"));
+    Commit();
+    EXPECT_THAT(std::string(AsText(m_player.Read(kFirstTrack))), HasSubstr(std::string(AsText(kTrackFrame07))));
+
+    Connect();
+    EXPECT_THAT(TrackNumbers(Children(Root()).at(0)), ElementsAre(L"07", L"12", L""));
+}
+
+TEST_F(Transfer, ACdTrackNumberIsTheNumberThatTheSourcesTextBeginsWith) {
+    ASSERT_OK(Copy(NumberedMp3("07/12")));
+    EXPECT_EQ(Property(Children(m_group).at(0), e_lItemInfo_CdTrackNumber).ulVal, 7);
+    Commit();
+    ASSERT_OK(m_manager->StartTransaction(Id()));
+    // A track file of the player's own kind is copied with its tag as it is.
+    const std::string numbered(AsText(m_player.Read(kFirstTrack)));
+    const std::size_t at = numbered.find(AsText(kTrackFrame07)) + kTrackFrame07.size() - 4;
+    for (const auto& [text, hex] : {std::pair("-1", "002D 0031"), {" 5", "0020 0035"}, {"+3", "002B 0033"}}) {
+        const std::wstring file = m_pc / (std::string(text) + ".tva");
+        WriteAllBytes(file, Patched(Copied(AsBytes(numbered)), at, hex));
+        ASSERT_OK(Copy(file));
+        const ItemId track = Children(m_group).back();
+        EXPECT_EQ(TrackNumbers(m_group).back(), ToWide(text));
+        const CVariant number = Property(track, e_lItemInfo_CdTrackNumber);
+        EXPECT_EQ(number.vt, VT_UI4);
+        EXPECT_EQ(number.ulVal, 0) << text;
+    }
 }
 
 class TransferWithBrowseFlow : public Transfer {

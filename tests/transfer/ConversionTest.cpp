@@ -75,6 +75,7 @@ TEST_F(Conversion, AnMp3GetsItsTagsItsFinalHeaderAndItsAudio) {
               (std::map<EKivItemProperty, std::wstring>{{e_lItemFringe_Title, L"曲"},
                                                         {e_lItemFringe_Artist, L"Fills"},
                                                         {e_lItemFringe_Composer, L"Composer"},
+                                                        {e_lItemFringe_OriginalTrackNumber, L"3"},
                                                         {e_lItemInfo_ManualRate, L"4"}}));
     EXPECT_EQ(
         Described(m_job->GetRegisterDataAfterTrans()),

@@ -1,6 +1,8 @@
 #include "tva/property/FrameTable.h"
 #include "platform/Text.h"
+#include "tests/support/RawBytes.h"
 #include "tests/support/Testing.h"
+#include "tva/property/FrameValues.h"
 #include "tva/property/PropertyText.h"
 
 using namespace Tpd::TVA;
@@ -51,6 +53,53 @@ TEST(FrameTable, GroupsHaveNoFrameButTheirMembersDo) {
     EXPECT_EQ(ConvertPropIdToFrameId(EPropertyId{0x30001})->description, L"TVR_AWMAR#");
     EXPECT_EQ(ConvertGroupIdToPropId(7), 0x1003C);
     EXPECT_EQ(ConvertGroupIdToPropId(13), std::nullopt);
+}
+
+TEST(FrameTable, NewFramesAreEmptyAndInTheSecondEncoding) {
+    const Bytes bigEndianTerminator = Hex("00 00");
+    const struct {
+        FourCC id;
+        const wchar_t* description;
+        std::optional<Bytes> body;
+    } cases[] = {
+        {"TPE1"_4cc, L"", Hex("02")},
+        {"TXXX"_4cc, L"TVR_TRACK", Joined({Hex("02"), EncodeUtf16(L"TVR_TRACK"), bigEndianTerminator})},
+        {"WXXX"_4cc, L"d", Hex("02 00 64 00 00")},
+        {"GEOB"_4cc, L"TVR_FATHL1",
+         Joined({Hex("02 'binary' 00 00 00"), EncodeUtf16(L"TVR_FATHL1"), bigEndianTerminator})},
+        {"WOAR"_4cc, L"", Bytes{}},
+        {"APIC"_4cc, L"", std::nullopt},
+        {FourCC{}, L"", std::nullopt},
+    };
+    for (const auto& [id, description, body] : cases) {
+        SCOPED_TRACE(ToNarrow(description));
+        const TagFramePtr frame = CreateTagFrameFromFrameId(id, description);
+        ASSERT_EQ(frame != nullptr, body.has_value());
+        if (frame) {
+            EXPECT_EQ(frame->GetFrameID(), id);
+            EXPECT_EQ(Copied(frame->Body()), *body);
+        }
+    }
+}
+
+TEST(FrameTable, EntriesAreNumberedBehindTheirPattern) {
+    const struct {
+        const wchar_t* description;
+        const wchar_t* pattern;
+        ULONG number;
+    } cases[] = {
+        {L"TVR_FATHL2", L"TVR_FATHL#", 2},
+        {L"TVR_FCRFL12", L"TVR_FCRFL#", 12},
+        {L"TVR_FATHL", L"TVR_FATHL", 0},
+        {L"TVR_FATHL#", L"TVR_FATHL#", 0},
+        {L"2009", L"#", 2009},
+        {L"", L"", 0},
+    };
+    for (const auto& [description, pattern, number] : cases) {
+        EXPECT_THAT(SplitDescriptionNumber(description), testing::FieldsAre(pattern, number)) << ToNarrow(description);
+    }
+    EXPECT_EQ(NumberDescription(L"TVR_FATHL#", 1), L"TVR_FATHL1");
+    EXPECT_EQ(NumberDescription(L"TVR_E_FAECA#", 12), L"TVR_E_FAECA12");
 }
 
 TEST(PropertyText, ValuesTakeTheFormOfTheirFrame) {

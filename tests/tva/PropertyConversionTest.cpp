@@ -1,4 +1,5 @@
 #include "api/Converters.h"
+#include "platform/ComObject.h"
 #include "sim/converters/Registration.h"
 #include "tests/tva/TrackFixture.h"
 #include "tva/conversion/QadTvaFilePropConv.h"
@@ -121,6 +122,32 @@ TEST_F(PropertyConversion, PicturesTravelAsPcSideObjects) {
     EXPECT_STREQ(attribute.bstrVal, L"(c)");
     EXPECT_EQ(Closed(), Track({ObjectFrame(L"TVR_E_FAECA1", "FF D8", "image/jpeg"), UserFrame(L"TVR_E_FACCA1", L"(c)"),
                                ObjectFrame(L"TVR_FAECA1", "FF D8", "image/jpeg"), UserFrame(L"TVR_FACCA1", L"(c)")}));
+}
+
+/// A PC-side object that answers for its data without giving any.
+class CWithoutData final : public CComObject<ITvrBinaryProp> {
+public:
+    STDMETHODIMP GetProperty(ULONG, VARIANT*) override { return E_FAIL; }
+    STDMETHODIMP PutProperty(ULONG, VARIANT) override { return S_OK; }
+    STDMETHODIMP GetData(ULONG* size, BYTE** data) override {
+        *size = 0;
+        *data = nullptr;
+        return S_OK;
+    }
+    STDMETHODIMP SetData(ULONG, const BYTE*) override { return S_OK; }
+};
+
+TEST_F(PropertyConversion, APcSideObjectWithoutDataIsRefused) {
+    const ComPtr<ITvrBinaryProp> empty = MakeComObject<CWithoutData>();
+    const Bytes original = Track({TextFrame("TIT2", L"t")});
+    Open(original);
+    TakeErrorRecords();
+    EXPECT_HR(m_file.PutTpcProperty(0x220, Values({CVariant::FromObject(empty.Get())})), E_POINTER);
+    EXPECT_THAT(
+        TakeErrorRecords(),
+        testing::ElementsAre("[Tpd::TVA::CTvaFileBinaryProperty::SetData] pData is null.",
+                             "[CQadTvaFilePropConv::CTpcToTva::Convert] CTpcToTva::Convert() failed.[0x80004003]"));
+    EXPECT_EQ(Closed(), original);
 }
 
 } // namespace

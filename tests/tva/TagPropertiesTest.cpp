@@ -64,6 +64,29 @@ TEST_F(TagProperties, ARefusedValueChangesNothing) {
     EXPECT_EQ(Closed(), original);
 }
 
+TEST_F(TagProperties, AConversionThatFailsIsRecordedUnderItsOwnName) {
+    Open(Track({Frame("TIT2", Hex("07 'x'"))}));
+    TakeErrorRecords();
+    Get(0x10003, E_FAIL);
+    EXPECT_HR(Put(0x10003, {Picture("01")}), DISP_E_TYPEMISMATCH);
+    EXPECT_HR(Put(0x20009, {Text(L"no object")}), E_FAIL);
+    const std::string editor = "[Tpd::TVA::CTvaFileMetadataEdit::";
+    const std::string file = "[Tpd::TVA::CTvaFile::";
+    EXPECT_THAT(TakeErrorRecords(),
+                ElementsAre(editor + "TagFrameToVariant] pTagFrame_T->GetText() failed.[0x80004005]",
+                            editor + "GetProperty] TagFrameToVariant() failed.[0x80004005]",
+                            file + "GetProperty] pMetadataEdit->GetProperty() failed.[0x80004005]",
+                            file + "GetProperty] GetMetadataProperty() failed.[0x80004005]",
+                            editor + "VariantToTagFrame] pTagFrame_T->SetText() failed.[0x80020005]",
+                            editor + "PutProperty] VariantToTagFrame() failed.[0x80020005]",
+                            file + "PutProperty] pMetadataEdit->PutProperty() failed.[0x80020005]",
+                            file + "PutProperty] PutMetadataProperty() failed.[0x80020005]",
+                            editor + "VariantToTagFrame] cvValue.vt != VT_UNKNOWN.",
+                            editor + "PutProperty] VariantToTagFrame() failed.[0x80004005]",
+                            file + "PutProperty] pMetadataEdit->PutProperty() failed.[0x80004005]",
+                            file + "PutProperty] PutMetadataProperty() failed.[0x80004005]"));
+}
+
 TEST_F(TagProperties, GroupEntriesGetTheirOwnTexts) {
     Open(Track({ObjectFrame(L"TVR_FATHL2", "BB"), UserFrame(L"TVR_FACPT2", L"second"),
                 UserFrame(L"TVR_FAPRT1", L"first"), ObjectFrame(L"TVR_FATHL1", "AA", "image/jpeg"),

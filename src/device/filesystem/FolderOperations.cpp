@@ -71,12 +71,18 @@ bool IsLink(const std::wstring& folder) {
            (AttributesOf(FolderOf(folder)).value_or(0) & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
+/// A file of that name is none, whether or not the system takes the backslash behind it for part of the name: making
+/// the folder then fails, and says so.
+bool IsExistingFolder(const std::wstring& folder) {
+    return (AttributesOf(folder).value_or(0) & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 void CheckToExistFolder(const std::wstring& path, bool nested) {
     const CFunctionLog scope(Untraced("CTolvoFileSystem::CheckToExistFolder"));
     for (std::size_t end = path.find(L'\\', kRootLength + 1); end != std::wstring::npos;
          end = path.find(L'\\', end + 1)) {
         const std::wstring level = path.substr(0, end + 1);
-        if (Exists(level)) {
+        if (IsExistingFolder(level)) {
             continue;
         }
         Require(nested || level == path, E_INVALIDARG);
@@ -91,7 +97,7 @@ void CheckToExistFolder(const std::wstring& path, bool nested) {
 
 HRESULT CreateDirectory(const std::wstring& path, bool nested, bool replace) {
     const std::wstring folder = WithBackslash(path);
-    if (Exists(folder.size() > kRootLength ? FolderOf(folder) : folder)) {
+    if (IsExistingFolder(folder)) {
         if (!replace) {
             return E_INVALIDARG;
         }

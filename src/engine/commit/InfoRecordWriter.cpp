@@ -21,6 +21,11 @@ constexpr SCodecWord kCodecWords[] = {
     {e_lCodec_QUBRAX, 320000, 0x010028E8}, {e_lCodec_QUBRAX, 352000, 0x010028FF},
 };
 
+/// No later commit can write the tags of such a track: they live on in its record alone.
+bool IsGone(HRESULT result) {
+    return result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) || result == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+}
+
 DWORD CodecWordOf(const CQadPropertyHelper& properties, ItemId track) {
     if (properties.Has(track, e_lItemAudio_Codec)) {
         const LONG codec = properties.GetOneItemPropertyLong(track, e_lItemAudio_Codec);
@@ -92,7 +97,8 @@ HRESULT UpdateTrackFringe(CLibrary& library) {
     for (const auto& [number, track] : tracks) {
         if (library.changes.HasTagUpdate(track)) {
             const HRESULT tagged = UpdateTrackFileTags(library, track, library.changes.TagUpdate(track));
-            if (SUCCEEDED(tagged)) {
+            // A file that is there may take them at the next commit; one that has gone is reported by this one alone.
+            if (SUCCEEDED(tagged) || IsGone(tagged)) {
                 library.changes.UnmarkTags(track);
             }
             result = FAILED(result) ? result : tagged;

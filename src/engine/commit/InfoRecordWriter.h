@@ -8,5 +8,6 @@
 void MarkAllModified(CLibrary& library, EKivItem type);
 
 void UpdateGroupFringe(CLibrary& library);
-/// Rewrites the changed tags of the audio files too. Those failures stop nothing; the first is the answer.
+/// Rewrites the changed tags of the audio files too. Those failures stop nothing; the first is the answer. The tags
+/// stay to be written, unless the audio file has gone.
 [[nodiscard]] HRESULT UpdateTrackFringe(CLibrary& library);

@@ -45,8 +45,17 @@ LONGLONG BasicTreeGrowth(CLibrary& library) {
 LONGLONG ExtensionTreeGrowth(const CPlayer& player, CExtensionTreeHelper& tree) {
     tree.UpdateTreeCounts();
     CKivFormatFringeGrpFile file(player.DeviceId(), tree.GetTreeNumber());
-    const WORD recordSize = file.IsExist() && file.ReadFileHeader() ? file.ReadBlock().GetChildSize()
-                                                                    : CFringeItem::SizeWith(tree.GetFringeFrameCount());
+    WORD recordSize = CFringeItem::SizeWith(tree.GetFringeFrameCount());
+    LONGLONG size = 0;
+    if (file.IsExist()) {
+        Check(file.GetFileSize(size));
+    }
+    // An empty file is a new one whose first write failed, and the commit makes it. One that holds bytes but no header
+    // is damaged: the commit stops before it writes anything.
+    if (size != 0) {
+        Require(file.ReadFileHeader(), E_KIV_BADFORMAT);
+        recordSize = file.ReadBlock().GetChildSize();
+    }
     return TreeGrowth(player, tree.GetTreeNumber(), tree.GetGroupEntryCount() + tree.GetFreeGroupNumbers().size(),
                       tree.GetTrackEntryCount(), recordSize);
 }

@@ -5,6 +5,7 @@
 #include "engine/edit/TextLimits.h"
 #include "engine/library/TrackFiles.h"
 #include "engine/load/InfoRecords.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ bool ReadSoundProfileFromFile(const CLibrary& library, ItemId track, SKivItemPro
     }));
 }
 
-/// The number that each text begins with.
+/// The number that each text begins with: "07/12" is 7, and "-1" and " 5" are 0.
 HRESULT ConvertCdTrackNumber(ValueView texts, SKivItemPropertyInfo_& record) {
     VariantList numbers;
     for (const CKivBaseType& value : texts) {
@@ -41,7 +42,7 @@ HRESULT ConvertCdTrackNumber(ValueView texts, SKivItemPropertyInfo_& record) {
         if (text.empty()) {
             return E_KIV_NOVALUE;
         }
-        numbers.push_back(CVariant::FromUlong(std::wcstoul(text.c_str(), nullptr, 10)));
+        numbers.push_back(CVariant::FromUlong(std::wcstoul(std::wstring(LeadingDigits(text)).c_str(), nullptr, 10)));
     }
     SetValues(record, CopyVariantArray(AsVariants(numbers)));
     return S_OK;

@@ -162,6 +162,7 @@ HRESULT WriteItemProperty(CLibrary& library, ItemId item, EKivItemProperty id, s
         const ValueList values = ValuesToStore(library, item, id, variants);
         if (isTrack) {
             PrepareTrack(library, item);
+            Require(TrackFileTakes(id, values), E_KIV_INVALIDVALUE);
         }
         Check(library.contents.SetItemProperty(item, id, values));
         NoteChange(library, target, id);

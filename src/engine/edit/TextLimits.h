@@ -3,6 +3,8 @@
 
 #include "api/ResultCodes.h"
 #include "model/PropertyHelper.h"
+#include "platform/Bstr.h"
+#include "platform/Text.h"
 
 /// The result of having stored the values.
 inline HRESULT StoredResult(ValueView values, std::optional<std::size_t> limit) {
@@ -16,7 +18,7 @@ inline CKivVariantArray VariantsForHost(ValueView values, std::optional<std::siz
     CKivVariantArray variants = CKivPropertyHelper::ValuesToVariants(values);
     for (VARIANT& value : variants) {
         if (limit && value.vt == VT_BSTR && SysStringLen(value.bstrVal) > *limit) {
-            CVariant cut = CVariant::FromText({value.bstrVal, *limit});
+            CVariant cut = CVariant::FromText(CutToLength(BstrView(value.bstrVal), *limit));
             std::swap<VARIANT>(value, cut);
         }
     }

@@ -8,16 +8,18 @@
 /// file, the time stays. Failures are thrown.
 class CChangeLog {
 public:
-    explicit CChangeLog(const STreeContext& context, IKivDeviceControl& control)
-        : m_context(context), m_control(control) {}
+    /// `keptByPlayer` is the player's answer, where a check has given it already.
+    CChangeLog(const STreeContext& context, IKivDeviceControl& control, bool keptByPlayer)
+        : m_context(context), m_control(control), m_bVozizoFileSw(keptByPlayer) {}
 
     /// For a tree that the host makes.
     void Follow(TreeNumber number) { m_mapVozizoItems[number] = {}; }
     void FollowIfUnknown(TreeNumber number) { m_mapVozizoItems.try_emplace(number); }
     void Clear() { m_mapVozizoItems.clear(); }
 
-    /// Asks the player whether it keeps the log, and reads it.
+    /// Asks the player whether it keeps the log, and reads it. The answer stands whatever the reading does.
     void CheckVozizoFile();
+    bool IsKeptByPlayer() const { return m_bVozizoFileSw; }
     void UpdateVozizoFile(const CExtensionTrees& trees);
 
 private:
@@ -33,6 +35,6 @@ private:
 
     const STreeContext& m_context;
     IKivDeviceControl& m_control;
-    bool m_bVozizoFileSw = false;
+    bool m_bVozizoFileSw;
     std::map<TreeNumber, SEntry> m_mapVozizoItems;
 };

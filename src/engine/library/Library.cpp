@@ -36,10 +36,11 @@ std::vector<SItemTreeDescriptor> ItemTreeDescriptors() {
 
 } // namespace
 
-CLibrary::CLibrary(const CPlayer& ownPlayer, CDatabaseMode& ownMode)
+CLibrary::CLibrary(const CPlayer& ownPlayer, CDatabaseMode& ownMode, bool keepsChangeLog)
     : player(ownPlayer), mode(ownMode), properties(contents, g_characterSet),
       context{*this, contents, properties, player.Protocol(), player.DeviceId(), player.Drive()},
-      treeManager(player.DeviceId()), basicTree(context), trees(context), changeLog(context, player.Protocol()) {
+      treeManager(player.DeviceId()), basicTree(context), trees(context),
+      changeLog(context, player.Protocol(), keepsChangeLog) {
     Check(contents.Open(player.DeviceId()));
     Check(contents.OpenItemTree(player.DeviceId(), ItemTreeDescriptors()));
     SetFormatLegal(false);

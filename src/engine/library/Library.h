@@ -17,7 +17,8 @@ public:
         std::vector<ULONG> tracks;
     };
 
-    CLibrary(const CPlayer& ownPlayer, CDatabaseMode& ownMode);
+    /// `keepsChangeLog`: what the player has answered already about its change log, false before it was asked.
+    CLibrary(const CPlayer& ownPlayer, CDatabaseMode& ownMode, bool keepsChangeLog);
     ~CLibrary() override;
 
     const CPlayer& player;

@@ -4,6 +4,8 @@
 #include "platform/Text.h"
 #include "tva/conversion/QadTvaFilePropConv.h"
 #include "tva/property/BinaryProperty.h"
+#include "tva/property/FrameTable.h"
+#include "tva/property/PropertyText.h"
 
 using namespace Tpd::TVA;
 
@@ -64,12 +66,37 @@ void TakeFromFile(CQadTvaFile& file, EKivItemProperty id, Store&& store) {
     }
 }
 
-void ReadTag(const CQadPropertyHelper& properties, ItemId track, CQadTvaFile& file) {
+/// Such as an artist's links. Of any other property only the first frame counts, as it is the one that is written.
+bool FileHoldsSeveral(EKivItemProperty id) {
+    const SPropertyRow* row = ConvertPropIdToFrameId(CQadTvaFile::ConvertKivPropIdToTvaPropId(id));
+    return row && row->frames == EFrameCount::Several;
+}
+
+/// In file order. A value that cannot be made a text is left out.
+void TakeTextsFromFile(CLibrary& library, ItemId track, EKivItemProperty id, CQadTvaFile& file) {
+    CKivVariantArray values;
+    if (FAILED(file.GetPropertyByKivId(id, values))) {
+        return;
+    }
+    ValueList texts;
+    const std::size_t count = FileHoldsSeveral(id) ? values.size() : std::min<std::size_t>(values.size(), 1);
+    for (const VARIANT& value : std::span(values.data(), count)) {
+        Guarded([&] {
+            const CVariant converted = CVariant::Converted(value, VT_BSTR);
+            const VARIANT& text = converted;
+            std::ranges::move(library.properties.ItemVariantsToValues(id, {&text, 1}), std::back_inserter(texts));
+        });
+    }
+    if (!texts.empty()) {
+        Guarded([&] { Check(library.contents.SetItemProperty(track, id, texts)); });
+    }
+}
+
+void ReadTag(CLibrary& library, ItemId track, CQadTvaFile& file) {
+    const CQadPropertyHelper& properties = library.properties;
     for (const EKivItemProperty id : kTextsFromFile) {
         if (properties.TextOrEmpty(track, id).empty()) {
-            TakeFromFile(file, id, [&](const VARIANT& value) {
-                properties.SetItemPropertyValue(track, id, CVariant::Converted(value, VT_BSTR));
-            });
+            TakeTextsFromFile(library, track, id, file);
         }
     }
     TakeFromFile(file, e_lItemFringe_ReleaseDate, [&](const VARIANT& value) {
@@ -125,6 +152,15 @@ void PutBinary(CQadMediumContents& contents, ItemId track, EKivItemProperty id, 
 
 } // namespace
 
+bool TrackFileTakes(EKivItemProperty id, ValueView values) {
+    const auto* row = std::ranges::find(kTextsToFile, id, &STextToFile::id);
+    if (row == std::end(kTextsToFile) || row->exactLength != 0 || values.empty()) {
+        return true;
+    }
+    const CKivVariantArray variants = CKivPropertyHelper::ValuesToVariants(values);
+    return CheckMetadataProperty(CQadTvaFile::ConvertKivPropIdToTvaPropId(id), {variants.begin(), variants.end()});
+}
+
 EKivFileFormat FileFormatOf(WORD formatWord) {
     return formatWord == 0xFFFF || formatWord == 0xFF80 ? e_lFileFormat_TVB : e_lFileFormat_TVA;
 }
@@ -145,7 +181,7 @@ HRESULT MakeADFFringeToMediumContents(CLibrary& library, ItemId track) {
         properties.SetItemUlong(track, e_lItemAudio_BitRate, file.GetBitrate());
         properties.SetItemLong(track, e_lItemAudio_FileFormat,
                                FileFormatOf(file.GetAudioHeader().Get(STvaAudioHead::kFileFormat)));
-        ReadTag(properties, track, file);
+        ReadTag(library, track, file);
         if (const ULONG duration = file.GetDuration(); duration != 0) {
             properties.SetItemHyper(track, e_lItemAudio_Duration, duration);
         }

@@ -13,5 +13,9 @@ HRESULT MakeADFFringeToMediumContents(CLibrary& library, ItemId track);
 /// Writes these properties, and no others, into the track's audio file: the database keeps only the start of a text.
 HRESULT UpdateTrackFileTags(CLibrary& library, ItemId track, const std::set<EKivItemProperty>& changed);
 
+/// Whether the audio file takes these values of the property, where they are all written into it. What it refuses would
+/// be lost, as a track's record holds only five texts.
+bool TrackFileTakes(EKivItemProperty id, ValueView values);
+
 /// Of the field at bytes 2-3 of a track's record, or the same in its audio header.
 EKivFileFormat FileFormatOf(WORD formatWord);

@@ -37,12 +37,16 @@ SBasicItems CacheGroupLevels(CLibrary& library, const STreeRecords& records) {
 void CacheInfoRecords(CLibrary& library, const STreeRecords& records, const SBasicItems& items) {
     constexpr const char* kCannotRead = "#ERROR# Reading fringes from Group Fringe file is failed. [0x%08X]";
     CRecordRun groupRecords;
-    CKivFormatFringeTrkFile trackFile(library.player.DeviceId());
+    CKivFormatFringeGrpFile groupFile(library.context.deviceId, kBasicTreeNumber);
+    CKivFormatFringeTrkFile trackFile(library.context.deviceId);
     CBaseBlock trackBlock(trackFile);
     OrBadFormat(
         [&] {
-            groupRecords = PrepareGroupFringeFile(library.context, kBasicTreeNumber, library.mode.GroupFrameCount(),
-                                                  records.groups);
+            Check(groupFile.Open(false), "CKivFormatFringeGrpFile::Init( %lS ) failed. [0x%08X]",
+                  CKivFormatFringeGrpFile::MakeFilePath(kBasicTreeNumber));
+            groupRecords =
+                PrepareGroupFringeFile(library.context, groupFile, library.mode.GroupFrameCount(), records.groups);
+            Check(trackFile.Open(false), "#ERROR# ファイルの初期化に失敗。（コンテンツフリンジファイル）");
             if (!trackFile.ReadFileHeader()) {
                 trackFile.CreateNewFile(library.GetFileVersion());
             }

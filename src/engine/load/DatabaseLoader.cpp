@@ -45,6 +45,7 @@ HRESULT CDatabaseLoader::LoadDatabase() {
         const CKivEvent started = OpenStartEvent();
         {
             const CKivAutoLock lock(m_state.databaseLock);
+            m_state.library.reset(); // so that the load asks the player afresh whether it keeps a change log
             CScopeExit noMedium([&] { m_state.mediumInserted = false; });
             // The loading thread takes these two steps again, and reports their failure.
             const bool accessed = SUCCEEDED(m_state.player.StartAccession());
@@ -78,8 +79,10 @@ void CDatabaseLoader::Unload() {
 HRESULT CDatabaseLoader::McInit() {
     return Traced("CkoDeviceFormatTolvo::McInit", [&] {
         m_state.cacheCompleted = false;
+        // A log that failed the load must be rewritten by the next commit, from the empty library.
+        const bool keepsChangeLog = m_state.library && m_state.library->changeLog.IsKeptByPlayer();
         m_state.library.reset(); // first, so that two libraries never need memory at once
-        m_state.library = std::make_unique<CLibrary>(m_state.player, m_state.mode);
+        m_state.library = std::make_unique<CLibrary>(m_state.player, m_state.mode, keepsChangeLog);
     });
 }
 

@@ -22,7 +22,8 @@ public:
     /// Waits for a load, then drops the library.
     void Unload();
 
-    /// Replaces the library by an empty one. The caller holds the database lock.
+    /// Replaces the library by an empty one, which keeps the player's answer about its change log. The caller holds the
+    /// database lock.
     HRESULT McInit();
     /// Fills the empty library, on the calling thread. A malformed database is no failure: the medium is then shown as
     /// empty, with FormatLegal false.

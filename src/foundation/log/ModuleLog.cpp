@@ -16,7 +16,7 @@ std::wstring LogFolder() {
         std::wstring folder;
         DWORD type = REG_NONE;
         const bool found = OpenMachineKey(kProductKey, key) == ERROR_SUCCESS &&
-                           ReadRegistryText(key.Get(), L"Revlib", folder, &type) == ERROR_SUCCESS;
+                           ReadRegistryString(key.Get(), L"Revlib", folder, &type) == ERROR_SUCCESS;
         return found && (type == REG_SZ || type == REG_EXPAND_SZ) ? folder : std::wstring();
     }
     const std::optional<std::wstring> applicationData = SpecialFolder(CSIDL_COMMON_APPDATA);

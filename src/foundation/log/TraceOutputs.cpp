@@ -29,11 +29,11 @@ std::wstring FolderAt(const std::wstring& location) {
     if (location.empty() || location == L"current") {
         return hostFolder;
     }
-    std::wstring path = location.substr(0, MAX_PATH - 1);
     if (location.starts_with(L'.')) {
-        path = AbsolutePath(JoinPath(hostFolder, location));
-        EnsureFolder(path);
+        const std::wstring path = AbsolutePath(JoinPath(hostFolder, location));
+        return EnsureFolder(path) ? path : hostFolder;
     }
+    std::wstring path = location.substr(0, MAX_PATH - 1);
     if (IsFolder(path)) {
         return path;
     }

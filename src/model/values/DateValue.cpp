@@ -1,5 +1,6 @@
 #include "model/values/DateValue.h"
 
+#include "platform/Text.h"
 #include "platform/Variant.h"
 
 #include <algorithm>
@@ -28,7 +29,8 @@ std::wstring CKivDateType::GetText() const {
 }
 
 CKivDateType& CKivDateType::SetText(std::wstring_view text) {
-    if (const std::optional<SDateParts> parts = ScanDate(text)) {
+    // Measured and read as narrow text, in which a character may take two bytes and a digit of another script is none.
+    if (const std::optional<SDateParts> parts = ScanDate(ToNarrow(text))) {
         m_date = JoinDate(*parts).value_or(m_date);
     } else {
         Guarded([&] { m_date = CVariant::Converted(CVariant::FromText(text), VT_DATE).date; });

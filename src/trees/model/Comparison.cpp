@@ -35,7 +35,7 @@ int CompareWithProperty(const CQadPropertyHelper& properties, const VARIANT& key
 } // namespace
 
 std::wstring_view TruncateKey(std::wstring_view key) {
-    return key.substr(0, CFringeItem::kMaxTextLength);
+    return CutToLength(key, CFringeItem::kMaxTextLength);
 }
 
 int CompareStrings(std::wstring_view a, std::wstring_view b) {
@@ -54,7 +54,7 @@ std::optional<int> CompareValues(const VARIANT& a, const VARIANT& b) {
 
 std::optional<std::wstring> NormalizeNumberText(std::wstring_view text) {
     text.remove_prefix(std::min(text.find_first_not_of(L" \t\u3000"), text.size()));
-    const std::wstring_view digits = text.substr(0, text.find_first_not_of(L"0123456789"));
+    const std::wstring_view digits = LeadingDigits(text);
     if (digits.empty() || digits.size() > kNormalizedNumberLength) {
         return std::nullopt;
     }

@@ -58,7 +58,6 @@ void ConvertBinaryToTpc(const ITvaFileBinaryProperty& source, ITvrBinaryProp& ta
 void ConvertBinaryFromTpc(ITvrBinaryProp& source, ITvaFileBinaryProperty& target) {
     CTaskArray<BYTE> data;
     Check(source.GetData(data.PutCount(), data.Put()));
-    Require(data.data(), E_POINTER, "pData is null.");
     target.SetData(data);
     ForEachAttribute(source, [&](auto& component, SAttributePair pair) {
         CVariant value;

@@ -1,5 +1,7 @@
 // What works on the tag frames directly.
 #include "tva/facade/QadTvaFile.h"
+
+#include "platform/Text.h"
 #include "tva/property/FrameValues.h"
 
 using namespace Tpd::TVA;
@@ -45,7 +47,7 @@ void CutLongText(CTvaTagFrame& frame) {
     if (auto* textFrame = frame.As<CTvaTagFrame_T>()) {
         Guarded([&] {
             if (const std::wstring text = textFrame->GetText(); text.size() > kMaxStandardTextLength) {
-                textFrame->SetText(text.substr(0, kMaxStandardTextLength));
+                textFrame->SetText(CutToLength(text, kMaxStandardTextLength));
             }
         });
     }

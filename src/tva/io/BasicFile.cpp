@@ -67,6 +67,8 @@ void CTpdBasicFile::Open(const std::wstring& path, DWORD openFlags) {
         }
         Check(result, "Open Failed.[0x%08X]");
         Require(m_hFile, HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE), "Open Failed.");
+        // Costs no call, since the position is 0 already, but shows in the trace as every move does.
+        Logged([&] { SetFilePointer(eMoveMethod_Begin, 0); }, "SetFilePointer() failed.[0x%08X]");
     });
 }
 

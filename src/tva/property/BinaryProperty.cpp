@@ -27,7 +27,13 @@ public:
         return *m_data;
     }
 
-    void SetData(ByteView data) override { m_data = Bytes(data.begin(), data.end()); }
+    void SetData(ByteView data) override {
+        if (!data.data()) {
+            const CTpdLogScope scope("Tpd::TVA::CTvaFileBinaryProperty::SetData");
+            AppendLogTextAndThrow(E_POINTER, "pData is null.");
+        }
+        m_data = Bytes(data.begin(), data.end());
+    }
 
 private:
     std::map<EPropertyId, CVariant> m_Attributes;

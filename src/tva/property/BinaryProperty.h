@@ -16,6 +16,7 @@ struct ITvaFileBinaryProperty : IUnknown {
     virtual bool HasData() const = 0;
     /// Valid until the next `SetData`. Throws E_FAIL when there is no data.
     virtual ByteView GetData() const = 0;
+    /// Throws E_POINTER for a block that is not there, as opposed to an empty one.
     virtual void SetData(ByteView data) = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "tva/LibraryCall.h"
 #include "tva/property/BinaryProperty.h"
+#include "tva/property/PropertyText.h"
 
 #include <map>
 
@@ -32,33 +33,53 @@ std::map<ULONG, SEntryFrames> SortIntoEntries(std::span<const TagFramePtr> frame
     return entries;
 }
 
+/// A text member's frame holds a user text or a link.
+std::wstring MemberText(const CTvaTagFrame& frame) {
+    if (const auto* text = frame.As<CTvaTagFrame_T>()) {
+        return Logged([&] { return text->GetText(); }, "pTagFrame_TXXX->GetText() failed.[0x%08X]");
+    }
+    const auto* url = frame.As<CTvaTagFrame_W>();
+    Require(url, E_FAIL, "Invalid tag frame.");
+    return Logged([&] { return url->GetURL(); }, "pTagFrame_WXXX->GetURL() failed.[0x%08X]");
+}
+
+void SetMemberText(CTvaTagFrame& frame, const std::wstring& text, bool given) {
+    if (auto* url = frame.As<CTvaTagFrame_W>()) {
+        Logged([&] { url->SetURL(text); },
+               given ? "pTagFrame_W->SetURL() failed.[0x%08X]" : "pTagFrame_W->SetText() failed.[0x%08X]");
+    } else {
+        auto* plain = frame.As<CTvaTagFrame_T>();
+        Require(plain, E_FAIL, "Invalid value.");
+        Logged([&] { plain->SetText(text); }, "pTagFrame_T->SetText() failed.[0x%08X]");
+    }
+}
+
 CVariant EntryToVariant(const SEntryFrames& entry) {
     CVariant value = Logged([&] { return TagFrameToVariant(*entry.main); }, "TagFrameToVariant() failed.[0x%08X]");
     if (const auto binary = ObjectOf<ITvaFileBinaryProperty>(value)) {
         for (const auto& [member, frame] : entry.texts) {
-            binary->PutProperty(member, TagFrameToVariant(*frame));
+            binary->PutProperty(member, CVariant::FromText(MemberText(*frame)));
         }
     }
     return value;
 }
 
-/// Appends the member's frame for the next entry.
-void AppendMemberFrame(TagFrameList& frames, const SGroupMemberRow& row, const VARIANT& value) {
+/// The member's frame for the entry behind `frames`.
+TagFramePtr NextMemberFrame(const TagFrameList& frames, const SGroupMemberRow& row) {
     const auto number = static_cast<ULONG>(frames.size() + 1);
-    TagFramePtr frame = CreateTagFrameFromFrameId(row.frameId, NumberDescription(row.pattern, number));
-    VariantToTagFrame(eProp_None, value, *frame);
-    frames.push_back(std::move(frame));
+    return CreateTagFrameFromFrameId(row.frameId, NumberDescription(row.pattern, number));
 }
 
 /// One frame for each entry, or none at all when no entry has that text.
 TagFrameList CreateTextFrames(const SGroupMemberRow& row, std::span<const VARIANT> entries) {
-    const CVariant missing = CVariant::FromText(kMissingText);
     TagFrameList frames;
     bool anyGiven = false;
     for (const VARIANT& entry : entries) {
         const VARIANT* text = ObjectOf<ITvaFileBinaryProperty>(entry)->GetProperty(row.member);
         const bool given = text && text->vt == VT_BSTR;
-        AppendMemberFrame(frames, row, given ? *text : missing);
+        TagFramePtr frame = NextMemberFrame(frames, row);
+        SetMemberText(*frame, given ? PlainText(*text).value_or(std::wstring()) : std::wstring(kMissingText), given);
+        frames.push_back(std::move(frame));
         anyGiven = anyGiven || given;
     }
     return anyGiven ? frames : TagFrameList();
@@ -67,6 +88,7 @@ TagFrameList CreateTextFrames(const SGroupMemberRow& row, std::span<const VARIAN
 } // namespace
 
 CKivVariantArray GetPropertyForFrameGroup(std::span<const TagFramePtr> frames) {
+    const CTpdLogScope scope("Tpd::TVA::CTvaFileMetadataEdit::GetPropertyForFrameGroup");
     const std::map<ULONG, SEntryFrames> entries = SortIntoEntries(frames);
     CKivVariantArray values(entries.size());
     ULONG count = 0;
@@ -78,15 +100,18 @@ CKivVariantArray GetPropertyForFrameGroup(std::span<const TagFramePtr> frames) {
 }
 
 TagFrameList CreateFramesForFrameGroup(GroupId group, std::span<const VARIANT> values) {
+    const CTpdLogScope scope("Tpd::TVA::CTvaFileMetadataEdit::PutPropertyForFrameGroup");
     const SGroupMemberRow* plain = FindGroupMemberRow(group, eProp_Binary_Data);
     const SGroupMemberRow& main = plain ? *plain : *FindGroupMemberRow(group, eProp_Binary_E_Data);
 
     std::vector<VARIANT> entries; // borrowed from `values`
     TagFrameList frames;
     for (const VARIANT& value : values) {
-        const HRESULT result = Guarded([&] { AppendMemberFrame(frames, main, value); });
+        TagFramePtr frame = NextMemberFrame(frames, main);
+        const HRESULT result = Guarded([&] { VariantToTagFrame(eProp_None, value, *frame); });
         if (result != kUnfitObject) {
             Check(result);
+            frames.push_back(std::move(frame));
             entries.push_back(value);
         }
     }

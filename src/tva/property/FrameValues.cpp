@@ -56,6 +56,7 @@ TagFramePtr CreateTagFrameFromFrameId(FourCC frameId, std::wstring_view descript
 }
 
 CVariant TagFrameToVariant(const CTvaTagFrame& frame) {
+    const CTpdLogScope scope("Tpd::TVA::CTvaFileMetadataEdit::TagFrameToVariant");
     if (const auto* text = frame.As<CTvaTagFrame_T>()) {
         return CVariant::FromText(Logged([&] { return text->GetText(); }, "pTagFrame_T->GetText() failed.[0x%08X]"));
     }
@@ -68,6 +69,7 @@ CVariant TagFrameToVariant(const CTvaTagFrame& frame) {
 }
 
 void VariantToTagFrame(EPropertyId id, const VARIANT& value, CTvaTagFrame& frame) {
+    const CTpdLogScope scope("Tpd::TVA::CTvaFileMetadataEdit::VariantToTagFrame");
     if (auto* text = frame.As<CTvaTagFrame_T>()) {
         Logged([&] { text->SetText(PrepareValueForFrame(id, value)); }, "pTagFrame_T->SetText() failed.[0x%08X]");
     } else if (auto* url = frame.As<CTvaTagFrame_W>()) {
