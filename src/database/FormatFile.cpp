@@ -30,6 +30,9 @@ bool CKivFormatFile::IsExistFile(std::wstring_view deviceId, std::wstring_view p
 }
 
 bool CKivFormatFile::IsExist() {
+    if (InSession()) {
+        return Known().stamp->size >= 0;
+    }
     bool exists = false;
     Check(IsFileExist(exists));
     return exists;
@@ -157,6 +160,14 @@ SKnownFile& CKivFormatFile::Known() {
     return known_files::Checked(*this, DeviceId(), Path());
 }
 
+bool CKivFormatFile::InSession() const {
+    return known_files::InSession(DeviceId());
+}
+
+LONGLONG CKivFormatFile::StampedSize() {
+    return Known().stamp->size;
+}
+
 ULONGLONG CKivFormatFile::Size() {
     const SKnownFile& known = Known();
     return known.stamp->size >= 0 ? known.stamp->size : SizeFromMedium();
@@ -218,23 +229,45 @@ Bytes CKivFormatFile::ReadFromMedium(ULONGLONG offset, ULONG size) {
     return {buffer.begin(), buffer.end()};
 }
 
-void CKivFormatFile::WriteFileHeader() {
+Bytes CKivFormatFile::HeaderAndTable() {
     CByteWriter(m_header).Set(kBlockCount, static_cast<BYTE>(m_table.size()));
     Bytes bytes(m_header.begin(), m_header.end());
     for (const HeaderBytes& entry : m_table) {
         Append(bytes, entry);
     }
-    WriteAt(0, bytes);
+    return bytes;
+}
+
+void CKivFormatFile::WriteFileHeader() {
+    WriteAt(0, HeaderAndTable());
+}
+
+bool CKivFormatFile::WritesOnlyChanges() {
+    return InSession() && Known().stamp->size > 0;
 }
 
 void CKivFormatFile::WriteAt(ULONGLONG offset, ByteView bytes) {
-    if (!known_files::InSession(DeviceId()) || Known().stamp->size <= 0) {
+    if (!WritesOnlyChanges()) {
         WriteAtOnce(offset, bytes);
         return;
     }
     SKnownFile& known = Known();
     CScopeExit doubtful([&] { Forget(); });
-    for (const auto& [at, part] : known.bytes.Differences(offset, bytes, kRunGap)) {
+    auto runs = known.bytes.Differences(offset, bytes, kRunGap);
+    // Nothing behind the end is known, so the bytes that grow the file are all in the last run. They go first, so
+    // that a full medium refuses before any byte that the file holds has changed.
+    const auto oldSize = static_cast<ULONGLONG>(known.stamp->size);
+    if (!runs.empty() && runs.back().first + runs.back().second.size() > oldSize) {
+        auto& [at, part] = runs.back();
+        const std::size_t inside = at < oldSize ? static_cast<std::size_t>(oldSize - at) : 0;
+        SendRun(known, at + inside, part.subspan(inside));
+        known.stamp->size = static_cast<LONGLONG>(at + part.size());
+        part = part.first(inside);
+        if (part.empty()) {
+            runs.pop_back();
+        }
+    }
+    for (const auto& [at, part] : runs) {
         SendRun(known, at, part);
     }
     known.bytes.Note(offset, bytes, static_cast<ULONGLONG>(known.stamp->size) <= CKnownBytes::kWholeFileLimit);
@@ -246,8 +279,8 @@ CKivFile& CKivFormatFile::Writer(SKnownFile& known) {
         auto writer = std::make_unique<CKivFile>();
         writer->SetName(DeviceId(), Path());
         Check(writer->OpenExisting(false));
-        // The file is not empty, so the announcement keeps its length.
-        Check(writer->StartAsyncWriteFile(known.stamp->size));
+        // Without a length, which would only size an empty file, and this one is not.
+        Check(writer->StartAsyncWriteFile(0));
         known.writer = std::move(writer);
         known.writerPosition = 0;
     }
@@ -256,22 +289,12 @@ CKivFile& CKivFormatFile::Writer(SKnownFile& known) {
 
 void CKivFormatFile::SendRun(SKnownFile& known, ULONGLONG offset, ByteView bytes) {
     CKivFile& writer = Writer(known);
-    const ULONGLONG end = offset + bytes.size();
-    if (end > static_cast<ULONGLONG>(known.stamp->size)) {
-        CutAt(end); // first, so that a full medium refuses before any byte is changed
-    }
-    if (known.writerPosition != offset) {
-        known.writerPosition.reset();
-        Check(writer.SetPosition(static_cast<LONGLONG>(offset), e_lFileOrigin_Begin));
-    }
     known.writerPosition.reset();
-    for (CByteReader rest(bytes); rest.Remaining() != 0;) {
-        const ByteView piece = rest.ReadBytes(std::min(rest.Remaining(), kMaxWriteSize));
-        ULONG written = 0;
-        Check(writer.AsyncWriteFile(piece, written));
-        Require(written == piece.size(), E_FAIL);
-    }
-    known.writerPosition = end;
+    // In one call: the drive takes a run of any length.
+    ULONG written = 0;
+    Check(writer.AsyncWriteFileAt(static_cast<LONGLONG>(offset), bytes, written));
+    Require(written == bytes.size(), E_FAIL);
+    known.writerPosition = offset + bytes.size();
 }
 
 void CKivFormatFile::WriteAtOnce(ULONGLONG offset, ByteView bytes) {
@@ -300,7 +323,7 @@ void CKivFormatFile::WriteAnnounced(ULONGLONG offset, ByteView bytes) {
 }
 
 void CKivFormatFile::CutAt(ULONGLONG size) {
-    if (!known_files::InSession(DeviceId()) || Known().stamp->size <= 0) {
+    if (!WritesOnlyChanges()) {
         CutAtOnce(size);
         return;
     }
@@ -311,8 +334,12 @@ void CKivFormatFile::CutAt(ULONGLONG size) {
     }
     CScopeExit doubtful([&] { Forget(); });
     CKivFile& writer = Writer(known);
+    // The last write often ends where the file is to end.
+    if (known.writerPosition != size) {
+        known.writerPosition.reset();
+        Check(writer.SetPosition(static_cast<LONGLONG>(size), e_lFileOrigin_Begin));
+    }
     known.writerPosition.reset();
-    Check(writer.SetPosition(static_cast<LONGLONG>(size), e_lFileOrigin_Begin));
     Check(writer.SetEndOfFile());
     known.writerPosition = size;
     known.bytes.Resize(oldSize, size);
@@ -359,11 +386,24 @@ void CKivFormatFile::WriteNewFile(FourCC fileId, WORD version, std::initializer_
             Guarded([this] { CutAt(0); });
         }
     });
-    // A full medium must refuse before the new table points into the old blocks.
-    ExtendTo(BlocksEnd());
-    WriteFileHeader();
-    for (CBaseBlock* block : blocks) {
-        block->WriteBlock();
+    if (WritesOnlyChanges()) {
+        // As one image, so that only what differs is sent, and what grows the file first.
+        Bytes image(static_cast<std::size_t>(BlocksEnd()));
+        const auto place = [&](ULONGLONG offset, ByteView bytes) {
+            std::ranges::copy(bytes, image.begin() + static_cast<std::ptrdiff_t>(offset));
+        };
+        place(0, HeaderAndTable());
+        for (CBaseBlock* block : blocks) {
+            place(GetBlockOffset(block->GetIndex()), block->BlockBytes());
+        }
+        WriteAt(0, image);
+    } else {
+        // A full medium must refuse before the new table points into the old blocks.
+        ExtendTo(BlocksEnd());
+        WriteFileHeader();
+        for (CBaseBlock* block : blocks) {
+            block->WriteBlock();
+        }
     }
     undo.Dismiss();
     m_loaded = true;

@@ -29,7 +29,10 @@ public:
     CKivFormatFile(std::wstring_view deviceId, std::wstring_view path) { SetName(deviceId, path); }
 
     static bool IsExistFile(std::wstring_view deviceId, std::wstring_view path);
+    /// In a write session, asked once.
     bool IsExist();
+    /// -1 for a missing file. In a write session asked once; then the file's own writes keep it.
+    LONGLONG StampedSize();
 
     /// False for a file that ends inside its header or table, as a new one does. A file that cannot be read throws
     /// E_FAIL instead: it may well be sound, and must not be replaced.
@@ -86,6 +89,10 @@ private:
 
     // What the process knows of the file spares reads, and in a write session writes of bytes that are there already.
     SKnownFile& Known();
+    bool InSession() const;
+    /// In a write session, for a file that is not empty.
+    bool WritesOnlyChanges();
+    Bytes HeaderAndTable();
     Bytes ReadFromMedium(ULONGLONG offset, ULONG size);
     CKivFile& Writer(SKnownFile& known);
     void SendRun(SKnownFile& known, ULONGLONG offset, ByteView bytes);

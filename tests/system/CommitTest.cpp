@@ -167,7 +167,25 @@ TEST_P(CommittingWithFault, NeverPassesForWholeAndIsMadeGoodByTheNextCommit) {
     EXPECT_GT(nth, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(AtEachCall, CommittingWithFault, testing::Values(EIo::Write, EIo::Resize));
+// These edits resize no file: each grows by the write of its new end, which goes first (see below).
+INSTANTIATE_TEST_SUITE_P(AtEachCall, CommittingWithFault, testing::Values(EIo::Write));
+
+TEST_F(Committing, GrowsItsFilesByWritingAndFlushesEachOnce) {
+    EditEverything();
+    m_player.Io().Reset();
+    ASSERT_OK(Save());
+    EXPECT_EQ(m_player.Io().Count(EIo::Resize), 0);
+    const std::vector<std::wstring> written = m_player.Io().Paths(EIo::Write);
+    const auto calls = m_player.Io().CallsByPath();
+    ASSERT_THAT(written, testing::Contains(DatabasePath(L"04CNTINF")));
+    for (const std::wstring& path : std::set(written.begin(), written.end())) {
+        SCOPED_TRACE(path);
+        const std::map<EIo, int>& kinds = calls.at(ToUpperAscii(path));
+        EXPECT_EQ(kinds.at(EIo::OpenForWriting), 1);
+        EXPECT_EQ(kinds.at(EIo::Flush), 1);
+        EXPECT_EQ(kinds.count(EIo::Seek), 0U);
+    }
+}
 
 TEST_F(Committing, ATagThatCannotBeWrittenFailsEachCommitUntilItIsWrittenAndCostsNoRecord) {
     EXPECT_OK(Set(m_one, e_lItemFringe_Title, L"Eins"));

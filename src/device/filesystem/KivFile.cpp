@@ -112,6 +112,12 @@ HRESULT CKivFile::AsyncWriteFile(ByteView bytes, ULONG& writtenSize) {
                                 bytes.data(), &writtenSize);
 }
 
+HRESULT CKivFile::AsyncWriteFileAt(LONGLONG offset, ByteView bytes, ULONG& writtenSize) {
+    return bytes.empty() ? S_OK
+                         : Call(&IKivFileSystem::AsyncWriteFileAt, m_fileHandle, offset,
+                                static_cast<ULONG>(bytes.size()), bytes.data(), &writtenSize);
+}
+
 HRESULT CKivFile::EndAsyncWriteFile(bool stop) {
     const LONG modifyHandle = std::exchange(m_modifyHandle, 0);
     return stop ? Call(&IKivFileSystem::StopModifying, modifyHandle)

@@ -40,6 +40,8 @@ public:
     // Writes are announced, made and ended; the end flushes the medium.
     HRESULT StartAsyncWriteFile(LONGLONG announcedSize);
     HRESULT AsyncWriteFile(ByteView bytes, ULONG& writtenSize);
+    /// The same at an offset, with no seek.
+    HRESULT AsyncWriteFileAt(LONGLONG offset, ByteView bytes, ULONG& writtenSize);
     HRESULT EndAsyncWriteFile(bool stop);
     HRESULT GetModifyingStatus(LONGLONG& writtenSize, LONGLONG& announcedSize);
 

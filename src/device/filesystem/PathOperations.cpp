@@ -16,11 +16,6 @@ constexpr std::pair<LONG, DWORD> kAttributeBits[] = {
     {e_lFileAttribute_Temporary, FILE_ATTRIBUTE_TEMPORARY},
 };
 
-/// Whether an error of a look-up means that nothing is there, as opposed to that the drive could not say.
-bool MeansAbsent(DWORD error) {
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
-}
-
 CHandle OpenExisting(const std::wstring& path, DWORD access) {
     Require(Exists(path), E_KIV_FILENOTFOUND);
     CHandle file(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -50,6 +45,10 @@ void PrepareToWrite(const std::wstring& source, const std::wstring& destination,
 }
 
 } // namespace
+
+bool MeansAbsent(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
+}
 
 std::optional<DWORD> AttributesOf(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());

@@ -28,6 +28,9 @@ struct SFileTimes {
 
 namespace drive {
 
+/// Whether an error of a look-up means that nothing is there, as opposed to that the drive could not say.
+bool MeansAbsent(DWORD error);
+
 // These three throw E_FAIL when the drive cannot say.
 /// Win32's bits; none for what is absent.
 std::optional<DWORD> AttributesOf(const std::wstring& path);
