@@ -1,9 +1,9 @@
 // Times the shipped DLL at full size, and prints one "name value" line for each figure. Times are medians.
 #include "examples/host/Player.h"
 #include "platform/Format.h"
+#include "platform/Text.h"
 #include "platform/Thread.h"
 #include "sim/converters/Registration.h"
-#include "platform/Text.h"
 #include "sim/player/DatabaseWriter.h"
 
 #include <psapi.h>
@@ -204,10 +204,10 @@ constexpr double kKilobyte = 1000;
 constexpr std::size_t kSectorSize = 512;
 constexpr std::size_t kLeastRunGap = 4 << 10; // changed sectors closer than this go in one write
 constexpr std::size_t kLeastReadSize = 1 << 20;
-constexpr sim::EIo kCallKinds[] = {sim::EIo::Open,    sim::EIo::OpenForWriting, sim::EIo::Read,          sim::EIo::Write,
-                                   sim::EIo::Flush,   sim::EIo::Resize,         sim::EIo::Delete,        sim::EIo::Move,
-                                   sim::EIo::Copy,    sim::EIo::MakeFolder,     sim::EIo::SetAttributes, sim::EIo::Control,
-                                   sim::EIo::FreeSpace};
+constexpr sim::EIo kCallKinds[] = {
+    sim::EIo::Open,          sim::EIo::OpenForWriting, sim::EIo::Read,     sim::EIo::Write, sim::EIo::Flush,
+    sim::EIo::Resize,        sim::EIo::Delete,         sim::EIo::Move,     sim::EIo::Copy,  sim::EIo::MakeFolder,
+    sim::EIo::SetAttributes, sim::EIo::Control,        sim::EIo::FreeSpace};
 constexpr sim::EIo kQueryKinds[] = {sim::EIo::Seek, sim::EIo::Query};
 
 using FileContents = std::map<std::wstring, Bytes>;

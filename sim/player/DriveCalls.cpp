@@ -172,8 +172,8 @@ constexpr auto kWrite = [](const STarget& target, auto real, HANDLE file, const 
         overlapped ? ULONGLONG{overlapped->OffsetHigh} << 32 | overlapped->Offset : PositionOf(file);
     const ULONGLONG oldSize = SizeOf(file);
     const ULONGLONG end = size == 0 ? 0 : start + call.Allowed(size);
-    const BOOL done = call.RunResizing(oldSize, std::max(oldSize, end), real, file, buffer, call.Allowed(size),
-                                       written, overlapped);
+    const BOOL done =
+        call.RunResizing(oldSize, std::max(oldSize, end), real, file, buffer, call.Allowed(size), written, overlapped);
     if (done) {
         call.Player().io.OnTransferred(EIo::Write, *written);
     }

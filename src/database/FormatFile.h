@@ -106,6 +106,6 @@ private:
     HeaderBytes m_header{};
     std::vector<HeaderBytes> m_table;
     ULONGLONG m_cacheOffset = 0;
-    Bytes m_cache; // empty unless the blocks are cached
+    Bytes m_cache;                       // empty unless the blocks are cached
     std::optional<ULONGLONG> m_position; // of the file's own handle, when known
 };

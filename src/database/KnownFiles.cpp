@@ -11,7 +11,7 @@ namespace {
 struct STable {
     CSlimLock lock; // guards all below; an entry itself belongs to the thread that holds its device's accession
     ULONGLONG fileSystemSerial = 0;
-    std::map<std::wstring, SKnownFile> files; // by device id and path in upper case
+    std::map<std::wstring, SKnownFile> files;   // by device id and path in upper case
     std::map<std::wstring, ULONGLONG> sessions; // their numbers, by device id
     ULONGLONG lastSession = 0;
 };
@@ -191,7 +191,8 @@ SKnownFile& Checked(CKivFile& file, const std::wstring& deviceId, const std::wst
 void Forget(const std::wstring& deviceId, const std::wstring& path) {
     STable& table = Table();
     const std::scoped_lock lock(table.lock);
-    if (const auto known = table.files.find(KeyOf(deviceId, path)); known != table.files.end() && !known->second.writer) {
+    if (const auto known = table.files.find(KeyOf(deviceId, path));
+        known != table.files.end() && !known->second.writer) {
         table.files.erase(known);
     } else if (known != table.files.end()) {
         known->second.bytes.Clear();

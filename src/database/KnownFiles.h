@@ -57,8 +57,8 @@ struct SKnownFile {
 /// accession; the table itself may be reached from any thread.
 namespace known_files {
 
-/// The entry of the file, its stamp compared with the medium at each use, or once in a write session. An entry that no longer matches
-/// loses what it knew: another process has written the file since.
+/// The entry of the file, its stamp compared with the medium at each use, or once in a write session. An entry that no
+/// longer matches loses what it knew: another process has written the file since.
 SKnownFile& Checked(CKivFile& file, const std::wstring& deviceId, const std::wstring& path);
 /// After a change that is not counted, or that may have gone half way.
 void Forget(const std::wstring& deviceId, const std::wstring& path);

@@ -78,10 +78,8 @@ TEST_F(TreeListFile, IsCheckedAndNeverRepaired) {
 TEST_F(TreeListFile, IsLeftAloneAfterAReadError) {
     const Bytes file = Patched(NewTreeList(), kFirstRow + 16, "0003");
     m_player.Write(kPath, file);
-    for (const auto& [kind, shorten] : {std::pair{EIo::Read, false},
-                                        {EIo::Read, true},
-                                        {EIo::Query, false},
-                                        {EIo::OpenForWriting, false}}) {
+    for (const auto& [kind, shorten] :
+         {std::pair{EIo::Read, false}, {EIo::Read, true}, {EIo::Query, false}, {EIo::OpenForWriting, false}}) {
         Sweep(
             kind, shorten, [&] { Load(); }, [&](HRESULT result) { EXPECT_TRUE(FAILED(result)); });
         EXPECT_EQ(m_player.Read(kPath), file);

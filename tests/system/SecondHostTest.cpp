@@ -15,8 +15,8 @@ DWORD RunSecondHost() {
     std::wstring program(MAX_PATH, L'\0');
     program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));
     const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-    std::wstring command = L'"' + program + L"\" --gtest_filter=" + ToWide(test.test_suite_name()) + L'.' +
-                           ToWide(test.name());
+    std::wstring command =
+        L'"' + program + L"\" --gtest_filter=" + ToWide(test.test_suite_name()) + L'.' + ToWide(test.name());
     SetEnvironmentVariableW(kSecondHost, L"1");
     STARTUPINFOW startup{sizeof(startup)};
     PROCESS_INFORMATION started{};

@@ -1,5 +1,5 @@
-// A commit sends only the bytes that differ from what it last read or wrote. Whatever the edits, the files must come out
-// as when each file that a commit touches is written whole.
+// A commit sends only the bytes that differ from what it last read or wrote. Whatever the edits, the files must come
+// out as when each file that a commit touches is written whole.
 #include "platform/ScopeExit.h"
 #include "tests/system/Sweep.h"
 
@@ -44,7 +44,8 @@ protected:
         const std::size_t groupAt = Below(64);
         const std::size_t trackAt = Below(64);
         const std::size_t otherAt = Below(64);
-        const std::wstring title = std::wstring(1, static_cast<wchar_t>(L'A' + Below(26))) + std::to_wstring(++m_serial);
+        const std::wstring title =
+            std::wstring(1, static_cast<wchar_t>(L'A' + Below(26))) + std::to_wstring(++m_serial);
         const std::wstring artist{static_cast<wchar_t>(L'A' + Below(8)), L'z'};
         OnBoth([&] {
             const Items groups = Children(Root());

@@ -1,12 +1,12 @@
 #include "engine/commit/Commit.h"
 
+#include "database/KnownFiles.h"
 #include "engine/commit/BasicTreeFiles.h"
 #include "engine/commit/ExtensionTreeFiles.h"
 #include "engine/commit/InfoRecordWriter.h"
 #include "engine/commit/ModeConversion.h"
 #include "engine/commit/SpaceEstimate.h"
 #include "engine/commit/TreeInformation.h"
-#include "database/KnownFiles.h"
 #include "foundation/Trace.h"
 #include "platform/ScopeExit.h"
 
