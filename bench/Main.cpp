@@ -285,8 +285,8 @@ void PrintBusPhase(const std::string& phase, const sim::CSimulatedPlayer& player
         ++touched;
         if (isLoad && kinds.contains(sim::EIo::Read)) {
             const std::size_t size = lengthOf(before, path).size();
-            least += kCallSeconds * static_cast<double>(1 + (size + kLeastReadSize - 1) / kLeastReadSize) +
-                     static_cast<double>(size) / kReadBytesPerSecond;
+            const std::size_t reads = (size + kLeastReadSize - 1) / kLeastReadSize; // one for each MiB begun
+            least += kCallSeconds * static_cast<double>(1 + reads) + static_cast<double>(size) / kReadBytesPerSecond;
         }
     }
     std::size_t changedSectors = 0;

@@ -97,6 +97,7 @@ std::vector<std::pair<ULONGLONG, ByteView>> CKnownBytes::Differences(ULONGLONG o
         at += length;
     }
     std::vector<std::pair<ULONGLONG, ByteView>> parts;
+    parts.reserve(differing.size());
     for (const auto& [begin, end] : differing) {
         parts.emplace_back(offset + begin, bytes.subspan(begin, end - begin));
     }
