@@ -3,6 +3,7 @@
 #include "platform/Bstr.h"
 #include "platform/ScopeExit.h"
 #include "platform/Text.h"
+#include "sim/player/ImportRedirector.h"
 #include "tests/support/MallocSpy.h"
 
 namespace {
@@ -39,6 +40,28 @@ GUID Guid(const wchar_t* text) {
     GUID guid{};
     Check(IIDFromString(text, &guid));
     return guid;
+}
+
+std::string NameOf(ITypeInfo* type, MEMBERID member) {
+    CBstr name;
+    Check(type->GetDocumentation(member, name.Put(), nullptr, nullptr, nullptr));
+    return ToNarrow(name.View());
+}
+
+/// As a record's field is written below: a basic type by its short name, a declared one by its own.
+std::string TypeName(ITypeInfo* record, const TYPEDESC& type) {
+    const std::map<VARTYPE, std::string> kBasic = {{VT_BSTR, "BSTR"},      {VT_I1, "I1"}, {VT_I4, "I4"},
+                                                   {VT_UI4, "UI4"},        {VT_I8, "I8"}, {VT_VARIANT, "VARIANT"},
+                                                   {VT_HRESULT, "HRESULT"}};
+    if (type.vt == VT_PTR) {
+        return TypeName(record, *type.lptdesc) + '*';
+    }
+    if (type.vt != VT_USERDEFINED) {
+        return kBasic.at(type.vt);
+    }
+    ComPtr<ITypeInfo> declared;
+    Check(record->GetRefTypeInfo(type.hreftype, &declared));
+    return NameOf(declared.Get(), MEMBERID_NIL);
 }
 
 std::optional<std::wstring> ClassesValue(const std::wstring& key, const wchar_t* name = nullptr) {
@@ -131,6 +154,81 @@ TEST_F(Module, CarriesItsTypeLibrary) {
     CMallocSpy::Instance().ForgetLiveBlocks(); // the system caches type libraries
 }
 
+// A host built against the type library reads the records by the offsets that it states, so those of the 32-bit
+// DLL, the product, are the ones that count. No 32-bit code runs here, but its type library can be read.
+TEST_F(Module, The32BitTypeLibraryPlacesEachFieldOfEachRecord) {
+    const std::map<std::string, std::string> kRecords = {
+        {"SKivDeviceInfo_",
+         "0 BSTR m_bstrDeviceId, 4 BSTR m_bstrDeviceName, 8 BSTR m_bstrDeviceFriendlyName, 12 BSTR m_bstrVendorName, "
+         "16 BSTR m_bstrProductName, 20 BSTR m_bstrFirmwareVersion, 24 I1 m_cDriveLetter, 28 EKivDevice m_eDevice, "
+         "32 EKivDeviceInterface m_eDeviceInterface, 36 EKivAuthentication m_eAuthentication, "
+         "40 EKivDeviceClock m_eDeviceClock, 44"},
+        {"SKivMediumInfo_",
+         "0 BSTR m_bstrDeviceId, 4 BSTR m_bstrMediumName, 8 BSTR m_bstrVendorName, 12 BSTR m_bstrProductName, "
+         "16 BSTR m_bstrFirmwareVersion, 20 I1 m_cDriveLetter, 24 EKivMedium m_eMedium, "
+         "28 EKivMediumFormat m_eMediumFormat, 32 I4 m_bWriteProtect, 36 I4 m_bFormatLegal, 40"},
+        {"SKivDeviceCaps_",
+         "0 I4 m_lDeviceFeatures, 4 I4 m_lMediumFeatures, 8 I4 m_lDeviceCharSets, 12 I4 m_lContentRigths, "
+         "16 I4 m_lEMDContentRigths, 20 I4 m_lRestrictedContentRigths, 24"},
+        {"SKivMediumCaps_",
+         "0 I4 m_lMediumFeatures, 4 I4 m_lMediumCharSets, 8 I4 m_lContentsCharSets, 12 UI4 m_ulMaxTracks, "
+         "16 UI4 m_ulMinTracks, 20 UI4 m_ulMaxGroups, 24 UI4 m_ulMinGroups, 28 UI4 m_ulMaxPlayLists, "
+         "32 UI4 m_ulMinPlayLists, 36 I4 m_lContentRigths, 40 I4 m_lEMDContentRigths, "
+         "44 I4 m_lRestrictedContentRigths, 48"},
+        {"SKivSupportedInfo_",
+         "0 BSTR m_bstrCategory, 4 BSTR m_bstrVersion, 8 I4 m_lDevice, 12 I4 m_lDeviceInterface, "
+         "16 I4 m_lAuthentication, 20 I4 m_lDeviceClock, 24 I4 m_lMedium, 28 I4 m_lMediumFormat, 32"},
+        {"SKivSupportedCaps_",
+         "0 I4 m_lDeviceFeatures, 4 I4 m_lMediumFeatures, 8 I4 m_lDeviceCharSets, 12 I4 m_lMediumCharSets, "
+         "16 I4 m_lContentsCharSets, 20 UI4 m_ulMaxTracks, 24 UI4 m_ulMinTracks, 28 UI4 m_ulMaxGroups, "
+         "32 UI4 m_ulMinGroups, 36 UI4 m_ulMaxPlayLists, 40 UI4 m_ulMinPlayLists, 44 I4 m_lContentRigths, "
+         "48 I4 m_lEMDContentRigths, 52 I4 m_lRestrictedContentRigths, 56"},
+        {"SKivAudioType_",
+         "0 EKivFileFormat m_eFileFormat, 4 EKivCodec m_eCodec, 8 UI4 m_ulBitRate, "
+         "12 EKivSamplingRate m_eSamplingRate, 16 UI4 m_ulChannelx100, 20 EKivStereoCompression m_eStereoCompression, "
+         "24 UI4 m_ulQuantizationBitLength, 28 I4 m_bEmphasis, 32"},
+        {"SKivAudioFileInfo_", "0 EKivCodec m_eCodec, 4 UI4 m_ulBitRate, 8 UI4 m_ulDuration, 12"},
+        {"SKivItemPropertyInfo_",
+         "0 EKivItemProperty m_eProperty, 4 HRESULT m_hrResult, 8 UI4 m_ulCount, 12 VARIANT* m_pvaValue, 16"},
+        {"SKivMediumPropertyInfo_",
+         "0 EKivMediumProperty m_eProperty, 4 HRESULT m_hrResult, 8 UI4 m_ulCount, 12 VARIANT* m_pvaValue, 16"},
+        {"SKivExportInfo_",
+         "0 I4 m_lDstItemId, 4 EKivPutPosition m_ePutPosition, 8 I8 m_hyDataSize, 16 I4 m_lCreatedItemId, "
+         "20 UI4 m_ulPropCount, 24 SKivItemPropertyInfo_* m_pstProperties, 32"},
+    };
+    ComPtr<ITypeLib> library;
+    ASSERT_OK(LoadTypeLibEx(sim::BesideProgram(L"..\\..\\x86\\bin\\TolvoKIVAPI.dll").c_str(), REGKIND_NONE, &library));
+    TLIBATTR* attributes = nullptr;
+    ASSERT_OK(library->GetLibAttr(&attributes));
+    EXPECT_EQ(attributes->syskind, SYS_WIN32);
+    library->ReleaseTLibAttr(attributes);
+    std::map<std::string, std::string> records;
+    for (UINT index = 0; index < library->GetTypeInfoCount(); ++index) {
+        ComPtr<ITypeInfo> type;
+        ASSERT_OK(library->GetTypeInfo(index, &type));
+        TYPEATTR* shape = nullptr;
+        ASSERT_OK(type->GetTypeAttr(&shape));
+        const CScopeExit release([&] { type->ReleaseTypeAttr(shape); });
+        if (shape->typekind != TKIND_RECORD) {
+            continue;
+        }
+        std::string& layout = records[NameOf(type.Get(), MEMBERID_NIL)];
+        for (UINT field = 0; field < shape->cVars; ++field) {
+            VARDESC* variable = nullptr;
+            ASSERT_OK(type->GetVarDesc(field, &variable));
+            const CScopeExit releaseVariable([&] { type->ReleaseVarDesc(variable); });
+            layout += std::to_string(variable->oInst) + ' ' + TypeName(type.Get(), variable->elemdescVar.tdesc) + ' ' +
+                      NameOf(type.Get(), variable->memid) + ", ";
+        }
+        layout += std::to_string(shape->cbSizeInstance);
+    }
+    for (const auto& [name, layout] : kRecords) {
+        EXPECT_EQ(records[name], layout) << name;
+    }
+    EXPECT_EQ(records.size(), kRecords.size());
+    CMallocSpy::Instance().ForgetLiveBlocks(); // the system caches type libraries
+}
+
 TEST_F(Module, SaysThatItRegistersItself) {
     Bytes version(GetFileVersionInfoSizeW(Path().c_str(), nullptr));
     ASSERT_TRUE(GetFileVersionInfoW(Path().c_str(), 0, version.size(), version.data()));
@@ -150,6 +248,24 @@ TEST_F(Module, RefusesWhatItCannotMake) {
     EXPECT_HR(factory->CreateInstance(nullptr, IID_IDispatch, &object), E_NOINTERFACE);
     factory.Reset();
     EXPECT_OK(CanUnloadNow());
+}
+
+HRESULT WINAPI RefuseMarshaler(IUnknown*, IUnknown** marshaler) {
+    *marshaler = nullptr;
+    return E_ACCESSDENIED;
+}
+
+TEST_F(Module, AManagerThatCannotHaveItsMarshalerIsNotKept) {
+    {
+        sim::CImportRedirector imports(GetModuleHandleW(Path().c_str()));
+        imports.Redirect("CoCreateFreeThreadedMarshaler", RefuseMarshaler);
+        void* object = this;
+        EXPECT_HR(Factory()->CreateInstance(nullptr, IID_IUnknown, &object), E_ACCESSDENIED);
+        EXPECT_EQ(object, nullptr);
+        EXPECT_OK(CanUnloadNow());
+    }
+    ComPtr<IMarshal> marshaler;
+    EXPECT_OK(CreateManager().As(&marshaler));
 }
 
 TEST_F(Module, TheManagerHasOneTableAndOneIdentity) {

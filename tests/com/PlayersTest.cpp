@@ -3,6 +3,9 @@
 #include "platform/TaskMemory.h"
 #include "tests/com/Module.h"
 
+#include <cstring>
+#include <functional>
+
 namespace {
 
 using Players = Module;
@@ -57,6 +60,75 @@ TEST_F(Players, ComeAndGoWhileTheManagerRuns) {
     EXPECT_HR(manager->TestMediumReady(firstId.Get(), &ready), 0x8004E00A);
     EXPECT_HR(manager->SendDataBlock(firstId.Get(), 0, 0, nullptr), 0x8004E009);
     EXPECT_EQ(Drives(*manager.Get()), "F");
+}
+
+TEST_F(Players, OperationsThatNoPlayerOffersWriteNothingAndOnlySomeAskForThePlayer) {
+    const sim::CSimulatedPlayer player;
+    const ComPtr<IKivManager6> manager = StartedManager();
+    const CBstr known = DeviceIds(*manager.Get()).at(0);
+    const CBstr unknown(L"{00000000-0000-0000-0000-000000000000}");
+    BYTE callersBytes[] = {7};
+    SKivExportInfo_ info{.m_lCreatedItemId = 5};
+    LONG handle = 6;
+    LONGLONG size = 7;
+    ULONG received = 8;
+    BYTE* block = callersBytes;
+    const auto untouched = [&] {
+        return info.m_lCreatedItemId == 5 && handle == 6 && size == 7 && received == 8 && block == callersBytes;
+    };
+    IKivManager6& host = *manager.Get();
+    const std::pair<const char*, std::function<HRESULT(BSTR)>> askingForThePlayer[] = {
+        {"StartExportOperation", [&](BSTR id) { return host.StartExportOperation(id, &info, &handle); }},
+        {"SendDataBlock", [&](BSTR id) { return host.SendDataBlock(id, 1, 1, callersBytes); }},
+        {"EndExportOperation", [&](BSTR id) { return host.EndExportOperation(id, 1); }},
+        {"SendDataBlock2", [&](BSTR id) { return host.SendDataBlock2(id, 1, 2, 3); }},
+        {"EndExportOperation2", [&](BSTR id) { return host.EndExportOperation2(id, 1); }},
+        {"GetMediumCapacity2", [&](BSTR id) { return host.GetMediumCapacity2(id, 1, 2, 3, 4); }},
+        {"ReceiveDataBlock2", [&](BSTR id) { return host.ReceiveDataBlock2(id, 1, 2, 3, 4); }},
+        {"ReservedOperationA", [&](BSTR id) { return host.ReservedOperationA(id, 1); }},
+        {"ReservedOperationB", [&](BSTR id) { return host.ReservedOperationB(id, 1); }},
+    };
+    const std::pair<const char*, std::function<HRESULT(BSTR)>> forAnyId[] = {
+        {"StartImportOperation", [&](BSTR id) { return host.StartImportOperation(id, 1, &size, &handle); }},
+        {"ReceiveDataBlock", [&](BSTR id) { return host.ReceiveDataBlock(id, 1, 16, &received, &block); }},
+        {"EndImportOperation", [&](BSTR id) { return host.EndImportOperation(id, 1); }},
+        {"StartUpstreamOperation", [&](BSTR id) { return host.StartUpstreamOperation(id, &handle); }},
+        {"SetReceiveDataPosition",
+         [&](BSTR id) { return host.SetReceiveDataPosition(id, 1, 1, 0, e_lFileOrigin_Begin); }},
+        {"EndUpstreamOperation", [&](BSTR id) { return host.EndUpstreamOperation(id, 1); }},
+    };
+
+    for (const auto& [method, call] : askingForThePlayer) {
+        EXPECT_HR(call(known.Get()), E_NOTIMPL) << method;
+        EXPECT_HR(call(unknown.Get()), 0x8004E009) << method;
+    }
+    for (const auto& [method, call] : forAnyId) {
+        EXPECT_HR(call(known.Get()), E_NOTIMPL) << method;
+        EXPECT_HR(call(unknown.Get()), E_NOTIMPL) << method;
+    }
+    EXPECT_TRUE(untouched());
+}
+
+TEST_F(Players, APlayerAnswersItsFourAudioTypeQueriesWithOneTable) {
+    using Method = HRESULT (STDMETHODCALLTYPE IKivManager::*)(BSTR, ULONG*, SKivAudioType_**);
+    const sim::CSimulatedPlayer player;
+    const ComPtr<IKivManager6> manager = StartedManager();
+    const CBstr id = DeviceIds(*manager.Get()).at(0);
+    const auto table = [&](Method method, BSTR device) {
+        CTaskArray<SKivAudioType_> types;
+        Check((manager.Get()->*method)(device, types.PutCount(), types.Put()));
+        Bytes bytes(types.size() * sizeof(SKivAudioType_));
+        std::memcpy(bytes.data(), types.data(), bytes.size());
+        return bytes;
+    };
+
+    const Bytes supported = table(&IKivManager::GetDeviceSupportedAudioTypes, id.Get());
+    EXPECT_FALSE(supported.empty());
+    for (const Method method : {&IKivManager::GetDeviceExpectedAudioTypes, &IKivManager::GetMediumSupportedAudioTypes,
+                                &IKivManager::GetMediumExpectedAudioTypes}) {
+        EXPECT_EQ(table(method, id.Get()), supported);
+        EXPECT_FAILS(table(method, CBstr(L"unknown").Get()), 0x8004E009);
+    }
 }
 
 TEST_F(Players, MediumInfoAsksTheDatabaseAndLeavesTheTransactionAsItWas) {

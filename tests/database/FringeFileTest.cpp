@@ -32,6 +32,9 @@ TEST(FringeRecord, TextIsCutToSixtyUnitsAndPaddedWithZeros) {
     record.SetFrameString(1, kArtist, std::wstring(70, L'\u4141'));
     EXPECT_FAILS(record.SetFrameString(2, kTitle, L"x"), E_KIV_NOVALUE);
     EXPECT_EQ(bytes, Hex("00*16  'TIT2' EE 02 0061 3042 00*118  'TPE1' EE 02 41*120 0000"));
+    // What follows a zero unit is never read, and not stored either.
+    record.SetFrameString(0, kTitle, std::wstring_view(L"a\0b", 3));
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 144), Hex("00*16  'TIT2' EE 02 0061 00*120"));
 }
 
 TEST(FringeRecord, FramesAreSoughtInsideTheRecordAndItsCount) {

@@ -1,3 +1,4 @@
+#include "platform/Text.h"
 #include "tests/database/DatabaseFixture.h"
 
 namespace {
@@ -46,32 +47,46 @@ TEST_F(TreeListFile, IsCheckedAndNeverRepaired) {
         std::size_t offset;
         const char* bytes;
         HRESULT expected;
+        const char* record; // of the check, in UTF-8; null where it writes none
     } cases[] = {
-        {0, "'TREE'", E_KIV_BADFORMAT},
-        {4, "00FF", E_FAIL},
-        {4, "02FF", S_OK},
-        {4, "0300", E_FAIL},
-        {8, "00", E_KIV_BADFORMAT},
-        {16, "'ELSE'", E_KIV_BADFORMAT},
-        {36, "00001000", E_KIV_BADFORMAT}, // the list lies outside the file
-        {40, "0000005F", E_KIV_BADFORMAT}, // its first row is not whole
-        {kSystemBlock, "'GTLB'", E_KIV_BADFORMAT},
-        {kSystemBlock + 4, "0002", E_KIV_BADFORMAT},
-        {kSystemBlock + 6, "0051", E_KIV_BADFORMAT},
-        {kSystemBlock + 8, "7000", E_KIV_BADFORMAT},
-        {kSystemBlock + 8, "8000", S_OK},
-        {kListBlock + 4, "0000", E_KIV_BADFORMAT},
-        {kListBlock + 6, "0040", E_KIV_BADFORMAT},
-        {kListBlock + 10, "0000", E_KIV_BADFORMAT},
-        {kFirstRow, "0001 0002", E_KIV_BADFORMAT},
-        {kFirstRow, "0002 0003 00*76 0001 0001", E_KIV_BADFORMAT}, // in a row that is not in use
+        {0, "'TREE'", E_KIV_BADFORMAT, "ツリーリストのフォーマット ID 異常 : TREE"},
+        {4, "00FF", E_FAIL, "ツリーリストのバージョン番号 異常 : 00FF"},
+        {4, "02FF", S_OK, nullptr},
+        {4, "0300", E_FAIL, "ツリーリストのバージョン番号 異常 : 0300"},
+        {8, "00", E_KIV_BADFORMAT, nullptr}, // no blocks to cache
+        {16, "'ELSE'", E_KIV_BADFORMAT, "ブロック情報エントリが存在しない。 : SYSB"},
+        {20, "00001000", E_KIV_BADFORMAT, "ブロックヘッダの読み込みに失敗 : SYSB"},
+        {32, "'ELSE'", E_KIV_BADFORMAT, "ブロック情報エントリが存在しない。 : GTLB"},
+        {36, "00001000", E_KIV_BADFORMAT, "ブロックヘッダの読み込みに失敗 : GTLB"},
+        {40, "00000010", E_KIV_BADFORMAT, "Group Tree List Block の全体読み出しに失敗 : 0000"},
+        {40, "0000005F", E_KIV_BADFORMAT, "基本グループツリー情報の読み出しに失敗"}, // its first row is not whole
+        {kSystemBlock, "'GTLB'", E_KIV_BADFORMAT, "ブロック ID がブロック情報エントリと実ブロックで不一致 : GTLB"},
+        {kSystemBlock + 4, "0002", E_KIV_BADFORMAT, nullptr},
+        {kSystemBlock + 6, "0051", E_KIV_BADFORMAT, "System Block のチャイルドブロックサイズ(0x50)が異常 : 0051"},
+        {kSystemBlock + 8, "7000", E_KIV_BADFORMAT, "System Block のフラグ値が異常 : 7000"},
+        {kSystemBlock + 8, "8000", S_OK, nullptr},
+        {kListBlock, "'SYSB'", E_KIV_BADFORMAT, "ブロック ID がブロック情報エントリと実ブロックで不一致 : SYSB"},
+        {kListBlock + 4, "0000", E_KIV_BADFORMAT, "Group Tree List Block のチャイルドブロック数が異常 : 0000"},
+        {kListBlock + 6, "0040", E_KIV_BADFORMAT,
+         "Group Tree List Block のチャイルドブロックサイズ(0x50)が異常 : 0040"},
+        {kListBlock + 10, "0000", E_KIV_BADFORMAT, "Group Tree List Block の有効チャイルドブロック数が異常 : 0000"},
+        {kFirstRow, "0001 0002", E_KIV_BADFORMAT, "基本グループツリーが存在しない。"},
+        {kFirstRow, "0002 0003 00*76 0001 0001", E_KIV_BADFORMAT, // in a row that is not in use
+         "基本グループツリーが存在しない。"},
     };
-    for (const auto& [offset, bytes, expected] : cases) {
+    for (const auto& [offset, bytes, expected, record] : cases) {
         SCOPED_TRACE(testing::Message() << bytes << " at " << offset);
         const Bytes file = Patched(NewTreeList(), offset, bytes);
         m_player.Write(kPath, file);
+        TakeErrorRecords();
         EXPECT_FAILS(Load(), expected);
         EXPECT_EQ(m_player.Read(kPath), file);
+        if (record == nullptr) {
+            EXPECT_THAT(TakeErrorRecords(), testing::IsEmpty());
+        } else {
+            EXPECT_THAT(TakeErrorRecords(), testing::ElementsAre("[CKivFormatTreeListFile::IsFormatLeagal] #ERROR# " +
+                                                                 ToNarrow(ToWide(record, CP_UTF8), 932)));
+        }
     }
 }
 

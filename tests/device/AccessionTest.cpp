@@ -102,7 +102,7 @@ TEST_F(Accession, ThatSomebodyElseKeepsIsPending) {
     {
         CImportRedirector imports;
         imports.Redirect<decltype(WaitForSingleObject)>(
-            "WaitForSingleObject", [](HANDLE object, DWORD timeoutMs) -> DWORD {
+            "WaitForSingleObject", [](HANDLE object, DWORD timeoutMs) WINAPI -> DWORD {
                 return timeoutMs == 60'000 ? WAIT_TIMEOUT : WaitForSingleObjectEx(object, timeoutMs, FALSE);
             });
         EXPECT_HR(m_protocol.StartAccession(Id()), E_PENDING);

@@ -48,6 +48,40 @@ TEST_F(Command, SenseDataBecomesAResult) {
     EXPECT_EQ(GetKivError(0x0B0000).text, "Status: Unknown Error (720896) [E_UNEXPECTED]");
 }
 
+TEST(KivError, NamesEachStatusAndItsCode) {
+    constexpr std::tuple<ScsiStatus, ULONG, const char*> kCases[] = {
+        {0x000000, 0x00000000, "OK [S_OK]"},
+        {0x010000, 0x00000000, "SENSE_KEY_TYPE_RECOVERED_ERROR [S_OK]"},
+        {0x020401, 0x8004E015, "LOGICAL_UNIT_IS_IN_PROCESS_OF_BECOMING_READY [E_KIV_DEVICENOTREADY]"},
+        {0x062800, 0x8004E015, "NOT_READY_TO_READY_TRANSITION_MEDIA_CHANGED [E_KIV_DEVICENOTREADY]"},
+        {0xFF0000, 0x8004E009, "FAIL_TO_DEVICE_IO_CONTROL [E_KIV_DEVICENOTFOUND]"},
+        {0x023A00, 0x8004E00A, "MEDIUM_NOT_PRESENT [E_KIV_MEDIUMNOTFOUND]"},
+        {0x033000, 0x8004E000, "INCOMPATIBLE_MEDIUM_INSTALLED [E_KIV_NOTSUPPORTED]"},
+        {0x055300, 0x8004E00B, "MEDIUM_REMOVAL_PREVENTED [E_KIV_PREVENTED]"},
+        {0x072700, 0x8004E022, "WRITE_PROTECTED [E_KIV_WRITEPROTECTED]"},
+        {0x030300, 0x8004E00D, "WRITE_FAULT [E_KIV_WRITEFAILED]"},
+        {0x031100, 0x8004E00C, "UNRECOVERED_READ_ERROR [E_KIV_READFAILED]"},
+        {0x033101, 0x8004E00E, "FORMAT_COMMAND_FAILED [E_KIV_INVALIDPROTOCOL]"},
+        {0x052000, 0x8004E010, "INVALID_COMMAND_OPERATION_CODE [E_KIV_ILLEGALREQUEST]"},
+        {0x052400, 0x8004E010, "INVALID_FIELD_IN_COMMAND_PACKET [E_KIV_ILLEGALREQUEST]"},
+        {0x052600, 0x8004E010, "INVALID_FILD_IN_PARAMETER_LIST [E_KIV_ILLEGALREQUEST]"},
+        {0x053900, 0x8004E010, "SAVING_PARAMETERS_NOT_SUPPORTED [E_KIV_ILLEGALREQUEST]"},
+        {0x070001, 0x8004E022, "SENSE_KEY_TYPE_DATA_PROTECT [E_KIV_WRITEPROTECTED]"},
+        {0x052401, 0x8004E010, "SENSE_KEY_TYPE_ILLEGAL_REQUEST [E_KIV_ILLEGALREQUEST]"},
+        {0x044400, 0x8004E011, "SENSE_KEY_TYPE_HARDWARE_ERROR [E_KIV_HARDWAREERROR]"},
+        {0x031101, 0x8004E012, "SENSE_KEY_TYPE_MEDIUM_ERROR [E_KIV_MEDIUMERROR]"},
+        {0x020000, 0x8004E015, "SENSE_KEY_TYPE_NOT_READY [E_KIV_DEVICENOTREADY]"},
+        {0x062900, 0x8004E015, "SENSE_KEY_TYPE_UNIT_ATTENTION [E_KIV_DEVICENOTREADY]"},
+        {0x820000, 0x8000FFFF, "Unknown Error (8519680) [E_UNEXPECTED]"}, // a filemark bit is no sense key
+    };
+    for (const auto& [status, result, text] : kCases) {
+        SCOPED_TRACE(status);
+        const SKivError error = GetKivError(status);
+        EXPECT_HR(error.result, result);
+        EXPECT_EQ(error.text, std::string("Status: ") + text);
+    }
+}
+
 TEST_F(Command, CarriesItsBytesInEachDirection) {
     m_player.Scsi().Answer("0x1B", {});
     m_player.Scsi().Answer("0x28", {Hex("01 02")});
@@ -142,6 +176,44 @@ TEST_F(Command, OpeningTheDriveIsTriedTenTimes) {
     EXPECT_HR(m_control.ExecCommand(Hex("00*6"), m_status), E_UNEXPECTED);
     EXPECT_EQ(m_sleep.Count(100), 10);
     EXPECT_OK(m_control.ExecCommand(Hex("00*6"), m_status));
+}
+
+/// While it lives, the calling thread impersonates the process without its Administrators group.
+class CImpersonationWithoutAdministrators {
+public:
+    CImpersonationWithoutAdministrators() {
+        HANDLE process = nullptr;
+        HANDLE restricted = nullptr;
+        HANDLE impersonation = nullptr;
+        std::array<BYTE, SECURITY_MAX_SID_SIZE> administrators{};
+        DWORD size = administrators.size();
+        SID_AND_ATTRIBUTES disabled{administrators.data(), 0};
+        EXPECT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &process));
+        const CHandle processOwner(process);
+        EXPECT_TRUE(CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators.data(), &size));
+        EXPECT_TRUE(CreateRestrictedToken(process, 0, 1, &disabled, 0, nullptr, 0, nullptr, &restricted));
+        const CHandle restrictedOwner(restricted);
+        EXPECT_TRUE(DuplicateToken(restricted, SecurityImpersonation, &impersonation));
+        const CHandle impersonationOwner(impersonation);
+        EXPECT_TRUE(SetThreadToken(nullptr, impersonation));
+    }
+    CImpersonationWithoutAdministrators(const CImpersonationWithoutAdministrators&) = delete;
+    CImpersonationWithoutAdministrators& operator=(const CImpersonationWithoutAdministrators&) = delete;
+    ~CImpersonationWithoutAdministrators() { RevertToSelf(); }
+};
+
+TEST_F(Command, TheDriveIsOpenedByTheProcessRightWhateverTheThreadImpersonates) {
+    EXPECT_OK(m_control.ExecCommand(Hex("00*6"), m_status));
+    const auto lastOpenOption = reinterpret_cast<DWORD (*)()>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"TVRUtils.dll"), "tvrutilLastOpenOption")));
+    ASSERT_TRUE(lastOpenOption);
+    const DWORD asProcess = lastOpenOption();
+    EXPECT_LE(asProcess, 1U);
+    {
+        const CImpersonationWithoutAdministrators impersonation;
+        EXPECT_OK(m_control.ExecCommand(Hex("00*6"), m_status));
+    }
+    EXPECT_EQ(lastOpenOption(), asProcess);
 }
 
 TEST(VendorCommand, IsBuiltFromItsName) {

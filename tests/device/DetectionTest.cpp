@@ -118,6 +118,111 @@ HWND FindMessageWindow() {
     return window;
 }
 
+/// Answers each scan with the next of its answers, the last one again and again, and keeps the drives asked for.
+class CScriptedProtocol : public CTolvoProtocolWrapper {
+public:
+    struct SAnswer {
+        HRESULT result;
+        DeviceList devices;
+    };
+
+    explicit CScriptedProtocol(std::vector<SAnswer> answers) : m_answers(std::move(answers)) {}
+
+    HRESULT GetDeviceList(ULONG driveMask, ULONG& failedDriveMask, DeviceList& devices) override {
+        const std::scoped_lock lock(m_lock);
+        m_masks.push_back(driveMask);
+        const SAnswer& answer = m_answers.at(std::min(m_masks.size(), m_answers.size()) - 1);
+        failedDriveMask = 0;
+        if (SUCCEEDED(answer.result)) {
+            devices = answer.devices;
+        }
+        return answer.result;
+    }
+
+    std::vector<ULONG> Masks() {
+        const std::scoped_lock lock(m_lock);
+        return m_masks;
+    }
+
+private:
+    std::mutex m_lock;
+    const std::vector<SAnswer> m_answers;
+    std::vector<ULONG> m_masks;
+};
+
+/// The events of a handler over a scripted protocol: "A0 A2", by the first letter of each device id.
+class CScriptedDetection {
+public:
+    explicit CScriptedDetection(std::vector<CScriptedProtocol::SAnswer> answers) : protocol(std::move(answers)) {}
+
+    std::string Events(std::size_t count) {
+        const auto events = [&] {
+            const std::scoped_lock lock(m_lock);
+            return m_events;
+        };
+        EXPECT_TRUE(Eventually([&] { return events().size() >= 3 * count - 1; }));
+        return events();
+    }
+
+    CScriptedProtocol protocol;
+    CTolvoDeviceHandler handler{protocol, [this](const std::wstring& deviceId, EDeviceEvent event) {
+                                    const std::scoped_lock lock(m_lock);
+                                    m_events += Format(m_events.empty() ? "%c%d" : " %c%d", deviceId.at(0), event);
+                                }};
+
+private:
+    std::mutex m_lock;
+    std::string m_events;
+};
+
+TEST(DeviceChanges, FollowTheMediumAndTheSecondFlag) {
+    struct SCase {
+        DeviceList before;
+        DeviceList after; // "Z" arrives in every case, after the changes of "A"
+        const char* expected;
+    };
+    const SCase kCases[] = {
+        {{}, {{L"A", {true, true}}}, "A0 A2 A4 Z0"},
+        {{{L"A", {false, false}}}, {{L"A", {true, true}}}, "A2 A4 Z0"},
+        {{{L"A", {false, true}}}, {{L"A", {true, false}}}, "A2 Z0"},
+        {{{L"A", {true, true}}}, {{L"A", {true, false}}}, "A5 Z0"},
+        {{{L"A", {true, false}}}, {{L"A", {true, true}}}, "A4 Z0"},
+        {{{L"A", {true, true}}}, {{L"A", {false, true}}}, "A5 A3 Z0"},
+        {{{L"A", {true, true}}}, {}, "A5 A3 A1 Z0"},
+        {{{L"A", {false, true}}}, {}, "A1 Z0"},
+        {{{L"A", {false, true}}}, {{L"A", {false, false}}}, "Z0"},
+        {{{L"A", {true, true}}}, {{L"A", {true, true}}}, "Z0"},
+    };
+    for (const SCase& each : kCases) {
+        DeviceList after = each.after;
+        after[L"Z"] = {};
+        CScriptedDetection detection({{S_OK, each.before}, {S_OK, after}});
+        DeviceList attached;
+        ASSERT_OK(detection.handler.Initialize(attached));
+        EXPECT_EQ(attached.size(), each.before.size());
+        const HWND window = FindMessageWindow();
+        ASSERT_TRUE(window);
+        DEV_BROADCAST_VOLUME volume{
+            .dbcv_size = sizeof(volume), .dbcv_devicetype = DBT_DEVTYP_VOLUME, .dbcv_unitmask = 1 << 4};
+        EXPECT_EQ(SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&volume)), 0);
+        const std::string expected = each.expected;
+        EXPECT_EQ(detection.Events((expected.size() + 1) / 3), expected);
+        EXPECT_THAT(detection.protocol.Masks(), testing::ElementsAre(GetLogicalDrives(), 1 << 4));
+    }
+}
+
+TEST(DeviceChanges, AFailedScanIsMadeAgainOverTheSameDrives) {
+    const CShortSleep sleep;
+    CScriptedDetection detection({{E_FAIL, {{L"A", {}}}}, {E_FAIL, {}}, {S_OK, {{L"A", {true, false}}}}});
+    DeviceList attached;
+    ASSERT_OK(detection.handler.Initialize(attached));
+    EXPECT_THAT(attached, IsEmpty());
+    EXPECT_EQ(detection.Events(2), "A0 A2");
+    const ULONG drives = GetLogicalDrives();
+    EXPECT_THAT(detection.protocol.Masks(), testing::ElementsAre(drives, drives, drives));
+    EXPECT_EQ(sleep.Count(1000), 1);
+}
+
 TEST_F(Detection, SurvivesABroadcastWithoutDetails) {
     ASSERT_OK(m_handler.Initialize(m_attached));
     const HWND window = FindMessageWindow();

@@ -97,9 +97,22 @@ TEST_F(Erase, AFailureIsNotHiddenByTheFreeSpace) {
     EXPECT_OK(Stop());
 }
 
+TEST_F(Erase, AFreeSpaceThatCannotBeMeasuredIsAFailureOfItsOwn) {
+    m_player.Io().Fail({EIo::Delete, 1}, ERROR_ACCESS_DENIED);
+    ASSERT_OK(Start(e_lErase_Audio_Dir));
+    ASSERT_TRUE(Eventually([&] { return Status() == HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED); }));
+    m_player.Io().Fail({EIo::FreeSpace});
+    EXPECT_HR(Status(), E_FAIL);
+    EXPECT_EQ(m_total, 4 * kCluster);
+    EXPECT_EQ(m_done, 0);
+    m_player.Io().Reset();
+    EXPECT_HR(Status(), 0x80070005);
+    EXPECT_OK(Stop());
+}
+
 TEST_F(Erase, ADeleteThatFailsWithoutAReasonIsStillAFailure) {
     CImportRedirector program;
-    program.Redirect<decltype(DeleteFileW)>("DeleteFileW", [](LPCWSTR) -> BOOL {
+    program.Redirect<decltype(DeleteFileW)>("DeleteFileW", [](LPCWSTR) WINAPI -> BOOL {
         SetLastError(ERROR_SUCCESS);
         return FALSE;
     });

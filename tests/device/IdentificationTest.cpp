@@ -1,6 +1,11 @@
 #include "device/scsi/DeviceControl.h"
+#include "platform/Files.h"
+#include "platform/Format.h"
+#include "platform/Text.h"
 #include "sim/player/SimulatedPlayer.h"
 #include "tests/support/Testing.h"
+
+#include <shlobj.h>
 
 using namespace sim;
 using testing::ElementsAre;
@@ -9,6 +14,35 @@ using testing::Field;
 namespace {
 
 constexpr SDrive kDriveE{4};
+
+/// This process's error records, each as "[method] text", that have come since the last call.
+class CErrorRecords {
+public:
+    CErrorRecords() { New(); }
+
+    std::vector<std::string> New() {
+        const std::string log = std::filesystem::exists(m_path) ? std::string(AsText(ReadAllBytes(m_path))) : "";
+        const std::string mine = Format("][%X] ", GetCurrentProcessId());
+        std::vector<std::string> records;
+        // The log may have been moved aside in the meantime.
+        for (std::size_t start = std::exchange(m_seen, log.size()) % (log.size() + 1); start < log.size();) {
+            const std::size_t end = log.find("\r\n", start);
+            const std::string_view line = std::string_view(log).substr(start, end - start);
+            // Behind the source line; the header lines that lead a process's first record have none.
+            if (const std::size_t at = line.find(mine); at != std::string_view::npos) {
+                if (const std::string_view record = line.substr(at + mine.size()); record.find(":[") == 5) {
+                    records.emplace_back(record.substr(6));
+                }
+            }
+            start = end + 2;
+        }
+        return records;
+    }
+
+private:
+    std::filesystem::path m_path = *SpecialFolder(CSIDL_COMMON_APPDATA) + L"\\Velmo Corporation\\Tavrel\\Tolvo.log";
+    std::size_t m_seen = 0;
+};
 
 class Identification : public testing::Test {
 protected:
@@ -100,13 +134,56 @@ TEST_F(Identification, TheFormatProbeLeavesSomePlayersToAnotherPlugIn) {
 }
 
 TEST_F(Identification, APlayerThatCannotAnswerIsAFailure) {
-    constexpr std::tuple<const char*, DWORD, ULONG> kCases[] = {
-        {kInquiry, 0x040000, 0x8004E011}, {kTestUnitReady, kNoMedium, 0x8004E00A}, {kModeSense, 0x052400, 0x8004E010}};
-    for (const auto& [command, sense, result] : kCases) {
+    struct SCase {
+        const char* command;
+        DWORD sense;
+        bool quiet;
+        ULONG result;
+        std::vector<std::string> records;
+    };
+    const std::string kHardwareError = "Status: SENSE_KEY_TYPE_HARDWARE_ERROR [E_KIV_HARDWAREERROR]";
+    const std::string kNotPresent = "Status: MEDIUM_NOT_PRESENT [E_KIV_MEDIUMNOTFOUND]";
+    const std::string kInvalidField = "Status: INVALID_FIELD_IN_COMMAND_PACKET [E_KIV_ILLEGALREQUEST]";
+    const SCase kCases[] = {
+        {kInquiry,
+         0x040000,
+         false,
+         0x8004E011,
+         {"[CTolvoDeviceControl::GetKivError] " + kHardwareError,
+          "[CTolvoDeviceControl::IsQad] CTolvoExecScsi::TolvoInquiry() failed. " + kHardwareError,
+          "[CTolvoDeviceControl::IsQad] Exception [0x8004E011]",
+          "[CTolvoDeviceControl::IsTargetDevice] Exception [0x8004E011]"}},
+        // Quiet leaves out only the inquiry's own record and the identification's.
+        {kInquiry,
+         0x040000,
+         true,
+         0x8004E011,
+         {"[CTolvoDeviceControl::GetKivError] " + kHardwareError,
+          "[CTolvoDeviceControl::IsQad] Exception [0x8004E011]"}},
+        {kTestUnitReady,
+         kNoMedium,
+         true,
+         0x8004E00A,
+         {"[CTolvoDeviceControl::GetKivError] " + kNotPresent,
+          "[CTolvoDeviceControl::IsQad] CTolvoExecScsi::TestUnitReady() failed. " + kNotPresent,
+          "[CTolvoDeviceControl::IsQad] Exception [0x8004E00A]"}},
+        {kModeSense,
+         0x052400,
+         false,
+         0x8004E010,
+         {"[CTolvoDeviceControl::GetKivError] " + kInvalidField,
+          "[CTolvoDeviceControl::ModeSense] Exception [0x8004E010]",
+          "[CTolvoDeviceControl::IsTargetDevice] CTolvoDeviceControl::ModeSense() failed [0x8004E010]",
+          "[CTolvoDeviceControl::IsTargetDevice] Exception [0x8004E010]"}},
+    };
+    for (const SCase& row : kCases) {
+        SCOPED_TRACE(&row - kCases);
         const CSimulatedPlayer player;
-        player.Scsi().Refuse(command, sense);
+        player.Scsi().Refuse(row.command, row.sense);
         CTolvoDeviceControl control(e_InitOption_Default, kDriveE, m_lock);
-        EXPECT_FAILS(control.IsTargetDevice(true), result);
+        CErrorRecords records;
+        EXPECT_FAILS(control.IsTargetDevice(row.quiet), row.result);
+        EXPECT_EQ(records.New(), row.records);
         EXPECT_FALSE(control.IsTargetConfirmed());
         EXPECT_EQ(player.OpenHandleCount(), 0);
     }

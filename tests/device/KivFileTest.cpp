@@ -36,7 +36,7 @@ TEST_F(KivFile, AFileThatCannotBeLookedUpIsNotMadeAnew) {
 TEST_F(KivFile, AFileInThePlaceOfItsFolderIsRefused) {
     m_player.Write(L"TVRAUDIO", Hex("01"));
     EXPECT_HR(m_file.SetDeviceId(Id()), S_OK);
-    EXPECT_HR(m_file.CreateFolderOf(L"\\TVRAUDIO\\X.DAT"), E_FAIL);
+    EXPECT_HR(m_file.CreateFolderOf(L"\\TVRAUDIO\\X.DAT"), 0x8004E017);
     EXPECT_EQ(m_player.Read(L"TVRAUDIO"), Hex("01"));
     EXPECT_OK(m_file.CreateFolderOf(L"\\X.DAT"));
     EXPECT_HR(m_file.CreateFolderOf(L"\\"), E_FAIL);
@@ -85,6 +85,9 @@ TEST_F(KivFile, ClosingEndsAnUnfinishedWriteAlsoAfterASecondStart) {
     m_player.Io().Fail({EIo::Flush});
     EXPECT_HR(m_file.Close(), 0x8004E00D);
     EXPECT_EQ(m_player.OpenHandleCount(), 0);
+    // The stop that failed to flush has ended the write all the same, so its handle is given up too.
+    EXPECT_OK(m_file.GetModifyingStatus(progress.first, progress.second));
+    EXPECT_THAT(progress, testing::Pair(0, 0));
     EXPECT_OK(m_protocol.EndAccession(Id()));
 }
 

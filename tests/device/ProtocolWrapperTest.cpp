@@ -3,6 +3,7 @@
 #include "tests/device/AttachedPlayer.h"
 
 using namespace sim;
+using testing::Each;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Key;
@@ -87,6 +88,59 @@ TEST_F(ProtocolWrapper, AFailedCommandHandsBackItsSenseAndAClearedBlock) {
     LONG last[3] = {};
     EXPECT_OK(m_protocol.GetDeviceStatus(Id(), last, last + 1, last + 2));
     EXPECT_THAT(last, ElementsAre(5, 0x24, 1));
+}
+
+TEST_F(ProtocolWrapper, LooksUpTheIdOnlyWhereThePlayerIsAsked) {
+    const LPCWSTR nobody = L"{nobody}";
+    LONG number = 7;
+    LONGLONG size = 0;
+    DATE time = 1;
+    const BYTE command[6] = {};
+    CTaskRecord<SKivDeviceInfo_> device;
+    CTaskRecord<SKivMediumInfo_> medium;
+    CTaskArray<BYTE> bytes;
+    CBstr name;
+    EKivCharacterSet characterSet = e_lCharSet_None;
+    EXPECT_THAT((std::vector{
+                    m_protocol.GetDeviceInfo(nobody, device.Put()),
+                    m_protocol.GetMediumInfo(nobody, medium.Put()),
+                    m_protocol.GetMediumCapacity(nobody, &size, &size, &size),
+                    m_protocol.GetMediumId(nobody, bytes.PutCount(), bytes.Put()),
+                    m_protocol.TestDeviceReady(nobody, &number),
+                    m_protocol.TestMediumReady(nobody, &number),
+                    m_protocol.IsMediumPresent(nobody, &number),
+                    m_protocol.LockMediumAccess(nobody),
+                    m_protocol.UnlockMediumAccess(nobody),
+                    m_protocol.ExecCommand(nobody, 6, command, &number, &number, &number),
+                    m_protocol.ExecCommandIn(nobody, 6, command, 1, bytes.Put(1), &number, &number, &number),
+                    m_protocol.ExecCommandOut(nobody, 6, command, 1, command, &number, &number, &number),
+                    m_protocol.GetDeviceStatus(nobody, &number, &number, &number),
+                    m_protocol.StartErasingMedium(nobody, e_lErase_Audio_Dir, &number),
+                }),
+                Each(0x8004E009));
+    EXPECT_THAT((std::vector{
+                    m_protocol.GetDeviceLeafId(nobody, bytes.PutCount(), bytes.Put()),
+                    m_protocol.GetDeviceUserName(nobody, name.Put(), &characterSet),
+                    m_protocol.SetDeviceUserName(nobody, L"A", e_lCharSet_UTF_16_BE),
+                    m_protocol.GetMediumUserName(nobody, name.Put()),
+                    m_protocol.SetMediumUserName(nobody, L"A"),
+                    m_protocol.GetDeviceTime(nobody, &time),
+                    m_protocol.SetDeviceTime(nobody, 1),
+                    m_protocol.InsertMedium(nobody),
+                    m_protocol.EjectMedium(nobody),
+                    m_protocol.PowerOn(nobody),
+                    m_protocol.PowerOff(nobody),
+                    m_protocol.LockMediumRemoval(nobody),
+                    m_protocol.UnlockMediumRemoval(nobody),
+                }),
+                Each(0x8004E000));
+    EXPECT_EQ(time, 0);
+    for (const auto locked :
+         {&CTolvoProtocolWrapper::IsMediumRemovalLocked, &CTolvoProtocolWrapper::IsMediumAccessLocked}) {
+        number = 7;
+        EXPECT_OK((m_protocol.*locked)(nobody, &number));
+        EXPECT_EQ(number, FALSE);
+    }
 }
 
 TEST_F(ProtocolWrapper, RefusesEachBadArgumentWithItsOwnCode) {

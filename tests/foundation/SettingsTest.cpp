@@ -2,6 +2,7 @@
 
 #include "foundation/Registry.h"
 #include "foundation/UtilityLibrary.h"
+#include "sim/player/ImportRedirector.h"
 #include "sim/utils/Installation.h"
 #include "tests/support/Testing.h"
 
@@ -107,6 +108,42 @@ TEST(UtilityLibrary, AnEmptyFirstFolderIsNotTheRootOfTheDrive) {
 
     EXPECT_EXIT(fromRootWithLibrary(), testing::ExitedWithCode(0x20000001), "");
     EXPECT_TRUE(DeleteFileW(L"C:\\TVRUtils.dll"));
+}
+
+void WINAPI WriteToStandardError(LPCSTR text) {
+    std::fputs(text, stderr);
+}
+
+FARPROC WINAPI FindNothing(HMODULE, LPCSTR) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+}
+
+/// Ends the process once the library has been looked for. What the debugger was told goes to standard error.
+[[noreturn]] void ExitAfterLookingForTheLibrary(void (*prepare)(sim::CImportRedirector&)) {
+    sim::CImportRedirector program;
+    program.Redirect("OutputDebugStringA", WriteToStandardError);
+    prepare(program);
+    GetTvrHandle();
+    std::fflush(stderr);
+    ExitProcess(0);
+}
+
+TEST(UtilityLibrary, TellsTheDebuggerOnlyTheFirstStepThatFailed) {
+    using Prepare = void (*)(sim::CImportRedirector&);
+    const std::pair<Prepare, const char*> cases[] = {
+        {[](sim::CImportRedirector&) { RegDeleteTreeW(HKEY_LOCAL_MACHINE, kProductKey); }, "^RegOpenKeyEx: 2$"},
+        {[](sim::CImportRedirector&) { RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kProductKey, L"Repository"); },
+         "^RegQueryValueEx: 2$"},
+        {[](sim::CImportRedirector&) { sim::SetProductSetting(L"Repository", L"C:\\Missing"); }, "^LoadLibrary: 126$"},
+        {[](sim::CImportRedirector& program) { program.Redirect("GetProcAddress", FindNothing); },
+         "^GetProcAddress: 127$"},
+    };
+    for (const auto& [prepare, message] : cases) {
+        sim::InstallProductFamily();
+        EXPECT_EXIT(ExitAfterLookingForTheLibrary(prepare), testing::ExitedWithCode(0), message);
+    }
+    EXPECT_EXIT(ExitAfterLookingForTheLibrary([](sim::CImportRedirector&) {}), testing::ExitedWithCode(0), "^$");
 }
 
 } // namespace

@@ -56,6 +56,7 @@ TEST_F(ItemTree, ItemsStandWhereTheyWerePut) {
 TEST_F(ItemTree, ARefusedCreationChangesNothing) {
     const ItemId full = AddGroup(m_group, 1);
     const ItemId track = AddTrack(full);
+    constexpr auto kUnknownPlace = static_cast<EKivPutPosition>(3);
     const struct {
         EKivItem type;
         ItemId destination;
@@ -68,11 +69,13 @@ TEST_F(ItemTree, ARefusedCreationChangesNothing) {
         {e_lItem_Component, kUnknownItem, kInside, 0, kNotFound},
         {e_lItem_Container, m_root, kFore, 0, E_INVALIDARG},
         {e_lItem_Component, track, kInside, 0, E_INVALIDARG},
-        {e_lItem_Component, m_group, static_cast<EKivPutPosition>(3), 0, E_UNEXPECTED},
         {e_lItem_Component, m_playlist, kInside, 0, E_INVALIDARG},
         {e_lItem_Component, m_album, kInside, 0, E_INVALIDARG}, // no right to create
-        {e_lItem_Component, m_root, kInside, 0, E_INVALIDARG},  // too high
-        {e_lItem_Container, full, kInside, 0, E_INVALIDARG},    // too deep, which counts before being full
+        {e_lItem_Component, m_playlist, kUnknownPlace, 0, E_INVALIDARG},
+        {e_lItem_Component, m_album, kUnknownPlace, 0, E_INVALIDARG},
+        {e_lItem_Component, m_group, kUnknownPlace, 0, E_UNEXPECTED},
+        {e_lItem_Component, m_root, kInside, 0, E_INVALIDARG}, // too high
+        {e_lItem_Container, full, kInside, 0, E_INVALIDARG},   // too deep, which counts before being full
         {e_lItem_Component, full, kInside, 0, kFull},
         {e_lItem_Component, track, kBack, 0, kFull},
     };
@@ -81,7 +84,7 @@ TEST_F(ItemTree, ARefusedCreationChangesNothing) {
     }
     EXPECT_THAT(m_contents.GetDescendants(m_root), ElementsAre(track, full, m_group));
     EXPECT_EQ(TrackCount(e_lItemTree_Group), 1);
-    EXPECT_EQ(AddTrack(m_group), track + 5) << "a refusal for depth or room uses up an id";
+    EXPECT_EQ(AddTrack(m_group), track + 6) << "a refusal for the place, depth or room uses up an id";
 }
 
 TEST_F(ItemTree, ReferencesShareTheirOriginalsProperties) {

@@ -1,5 +1,7 @@
-// The player's drive as the host reaches it past the database: the accession, folders, moves and copies.
+// The player's drive as the host reaches it past the database: the accession, files, folders, moves and copies.
 #include "tests/system/EditingHost.h"
+
+#include <set>
 
 using testing::ElementsAre;
 
@@ -64,6 +66,82 @@ TEST_F(DriveFiles, NeedTheAccessionWhichIsCounted) {
     ASSERT_OK(m_manager->EndAccession(Id()));
     EXPECT_HR(MakeFolder(L"\\F", 0, 0), 0x8004E007);
     EXPECT_TRUE(m_player.Has(L"\\NEW.BIN"));
+}
+
+// The manager hands each call on as it came: a swapped pair of arguments shows in the bytes, sizes and times.
+TEST_F(DriveFiles, EachRawCallReachesThePlayerWithItsArgumentsInTheirPlaces) {
+    constexpr ULONGLONG kNewYear2000 = 125'911'584'000'000'000;
+    constexpr ULONGLONG kDay = 864'000'000'000;
+    const auto at = [](ULONGLONG time) { return FILETIME{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)}; };
+    const FILETIME accessed = at(kNewYear2000);
+    const FILETIME written = at(kNewYear2000 + 2 * kDay);
+    SetFileTime(
+        CHandle(CreateFileW(m_player.Path(L"\\A.BIN").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr))
+            .Get(),
+        nullptr, &accessed, &written);
+    ASSERT_OK(m_manager->StartAccession(Id()));
+
+    LONG file = 0;
+    LONG modification = 0;
+    ULONG count = 0;
+    LONGLONG position = 0;
+    const Bytes bytes = Hex("01 02 03 04");
+    ASSERT_OK(
+        m_manager->CreateFile(Id(), CBstr(L"\\NEW.BIN").Get(), e_lFileAccess_ReadWrite, e_lFileOpen_CreateNew, &file));
+    ASSERT_OK(m_manager->StartAsyncWriteFile(Id(), file, 6, e_lConsecutive_Normal, &modification));
+    EXPECT_OK(m_manager->AsyncWriteFile(Id(), file, 4, const_cast<BYTE*>(bytes.data()), &count));
+    EXPECT_EQ(count, 4U);
+    EXPECT_OK(m_manager->GetModifyingStatus(Id(), modification, &m_current, &m_total));
+    EXPECT_EQ(std::pair(m_current, m_total), std::pair(4LL, 6LL));
+    EXPECT_OK(m_manager->EndAsyncWriteFile(Id(), file));
+    EXPECT_OK(m_manager->SetPosition(Id(), file, 3, e_lFileOrigin_Begin));
+    EXPECT_OK(m_manager->SetPosition(Id(), file, -1, e_lFileOrigin_Current));
+    EXPECT_OK(m_manager->GetPosition(Id(), file, &position));
+    EXPECT_EQ(position, 2);
+    EXPECT_OK(m_manager->SetEndOfFile(Id(), file));
+    CTaskArray<BYTE> read;
+    EXPECT_OK(m_manager->SetPosition(Id(), file, 1, e_lFileOrigin_Begin));
+    EXPECT_OK(m_manager->ReadFile(Id(), file, 8, read.PutCount(), read.Put()));
+    EXPECT_EQ(Bytes(read.begin(), read.end()), Hex("02"));
+    EXPECT_OK(m_manager->CloseFile(Id(), file));
+    EXPECT_EQ(m_player.Read(L"\\NEW.BIN"), Hex("01 02"));
+
+    const CBstr path(L"\\A.BIN");
+    EXPECT_OK(m_manager->GetFileSize(Id(), path.Get(), &position));
+    EXPECT_EQ(position, 2);
+    DATE dates[3] = {};
+    EXPECT_OK(m_manager->GetFileTime(Id(), path.Get(), &dates[0], &dates[1], &dates[2]));
+    EXPECT_THAT((std::array{dates[1], dates[2]}), ElementsAre(36526.0, 36528.0));
+    LONG attributes = 0;
+    EXPECT_OK(m_manager->SetFileAttribute(Id(), path.Get(), 0x41));
+    EXPECT_OK(m_manager->GetFileAttribute(Id(), path.Get(), &attributes));
+    EXPECT_EQ(attributes, 0x41);
+    EXPECT_EQ(GetFileAttributesW(m_player.Path(L"\\A.BIN").c_str()), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
+
+    CBstr label;
+    EXPECT_OK(m_manager->SetVolumeLabel(Id(), CBstr(L"MUSIC").Get()));
+    EXPECT_OK(m_manager->GetVolumeLabel(Id(), label.Put()));
+    EXPECT_EQ(label.View(), L"MUSIC");
+
+    CBstr name;
+    LONG search = 0;
+    std::set<std::wstring> names;
+    ASSERT_OK(m_manager->FindFirstFile(Id(), CBstr(L"\\*.BIN").Get(), name.Put(), &search));
+    while (name && names.emplace(name.View()).second) {
+        EXPECT_OK(m_manager->FindNextFile(Id(), search, name.Put()));
+    }
+    EXPECT_THAT(names, ElementsAre(L"A.BIN", L"B.BIN", L"NEW.BIN"));
+    EXPECT_OK(m_manager->FindClose(Id(), search));
+
+    LONG exists = FALSE;
+    const CBstr other(L"\\B.BIN");
+    EXPECT_OK(m_manager->IsFileExist(Id(), other.Get(), &exists));
+    EXPECT_TRUE(exists);
+    EXPECT_OK(m_manager->DeleteFile(Id(), other.Get()));
+    EXPECT_OK(m_manager->IsFileExist(Id(), other.Get(), &exists));
+    EXPECT_FALSE(exists);
+    EXPECT_OK(m_manager->EndAccession(Id()));
+    EXPECT_EQ(m_player.OpenHandleCount(), 0);
 }
 
 TEST_F(DriveFiles, FoldersAreMadeLevelByLevelOnlyWhenNested) {

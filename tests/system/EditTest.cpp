@@ -162,6 +162,33 @@ TEST_F(Edit, ARefusedPropertyChangesNothing) {
     EXPECT_OK(m_manager->EndTransaction(Id()));
 }
 
+TEST_F(Edit, AValueThatThePlayerCannotHoldIsRefusedAndTheOldOneStays) {
+    const struct {
+        EKivItemProperty id;
+        CVariant accepted;
+        std::vector<CVariant> refused;
+    } rules[] = {
+        {e_lItemFringe_Era, CVariant::FromText(L"1998"), {CVariant::FromText(L"98"), CVariant::FromText(L"199X")}},
+        {e_lItemFringe_ISRC, CVariant::FromText(L"JPAB01234567"), {CVariant::FromText(L"JPAB0123456")}},
+        {e_lItemFringe_AlbumArtistInitial, CVariant::FromText(L"A"), {CVariant::FromText(L"AB")}},
+        {e_lItemAudio_RelativeVolume, CVariant::FromLong(-127), {CVariant::FromLong(-128), CVariant::FromLong(128)}},
+    };
+    for (const auto& [id, accepted, refused] : rules) {
+        SCOPED_TRACE(testing::Message() << std::hex << id);
+        EXPECT_OK(Set(m_one, id, accepted));
+        for (const CVariant& value : refused) {
+            EXPECT_HR(Set(m_one, id, value), 0x8004E002);
+        }
+        EXPECT_EQ(BstrView(CVariant::Converted(Property(m_one, id), VT_BSTR).bstrVal),
+                  BstrView(CVariant::Converted(accepted, VT_BSTR).bstrVal));
+    }
+    CVariant two[] = {CVariant::FromText(L"a"), CVariant::FromText(L"b")};
+    SKivItemPropertyInfo_ titles{e_lItemFringe_Title, E_UNEXPECTED, 2, two};
+    EXPECT_HR(m_manager->SetItemProperty(Id(), m_one, 1, &titles), S_FALSE);
+    EXPECT_HR(titles.m_hrResult, 0x8004E002);
+    EXPECT_EQ(BstrView(Property(m_one, e_lItemFringe_Title).bstrVal), L"One");
+}
+
 TEST_F(Edit, AMovedTrackTakesItsPlayTimeAlongOnce) {
     const FileContents before = AllFiles();
     Move({m_two, m_two}, m_three, e_lPosition_Fore);
@@ -212,6 +239,32 @@ TEST_F(Edit, APlaceAgainstTheRulesIsRefused) {
     Connect();
     EXPECT_EQ(Outline(Root()), L"A(One,Two),B(Three),C(D)");
     EXPECT_EQ(PlaylistOutline(), L"Lists(L(One))");
+}
+
+TEST_F(Edit, AnUnknownPlaceBesideAGroupIsRefusedAfterEveryOtherRuleAndUsesUpAnId) {
+    const auto unknown = static_cast<EKivPutPosition>(3);
+    const ItemId outer = CreateGroup(L"C");
+    const ItemId inner = AddGroup(outer, L"D");
+    const ItemId list = AddGroup(AddPlaylistTree(), L"L");
+    const ItemId sublist = AddGroup(list, L"M");
+    ItemId created = 1;
+    EXPECT_HR(m_manager->CreateItem(Id(), e_lItem_Component, sublist, unknown, &created), E_INVALIDARG);
+    EXPECT_EQ(created, 0);
+    EXPECT_HR(m_manager->CreateReferenceItem(Id(), m_one, e_lItem_Component, sublist, unknown, &created), E_INVALIDARG);
+
+    // Each of these draws an id for the new item, or for the mark that holds the place of the moved ones.
+    const ItemId last = AddGroup(sublist, L"N");
+    EXPECT_HR(TryCreate(inner, unknown), E_UNEXPECTED);
+    EXPECT_HR(TryCreate(last, unknown), E_UNEXPECTED);
+    for (const auto& [moved, destination] : {std::pair(m_b, inner), std::pair(last, sublist)}) {
+        ItemId source = moved;
+        CTaskArray<HRESULT> results;
+        EXPECT_HR(m_manager->MoveItem(Id(), destination, unknown, 1, &source, results.Put(1)), E_UNEXPECTED);
+        EXPECT_TRUE(results.empty());
+    }
+    EXPECT_EQ(AddGroup(outer, L"E"), last + 5);
+    EXPECT_EQ(Outline(Root()), L"A(One,Two),B(Three),C(D,E)");
+    EXPECT_EQ(PlaylistOutline(), L"Lists(L(M(N)))");
 }
 
 TEST_F(Edit, AGroupNamedTwiceIsDeletedAndFreedOnce) {

@@ -35,7 +35,7 @@ bool IsOwnHost() {
 }
 
 /// Runs the current test again in a copy of this program that has the trace configuration beside it; its exit code.
-DWORD RunAsOwnHost(const fs::path& folder) {
+DWORD RunAsOwnHost(const fs::path& folder, const char* configuration) {
     const fs::path programFolder = fs::path(sim::BesideProgram(kProgram)).parent_path();
     for (const fs::directory_entry& entry : fs::directory_iterator(programFolder)) {
         const fs::path& file = entry.path();
@@ -44,7 +44,7 @@ DWORD RunAsOwnHost(const fs::path& folder) {
             fs::copy_file(file, folder / file.filename());
         }
     }
-    WriteAllBytes(folder / "TolvoAPI.log.xml", AsBytes(kConfiguration));
+    WriteAllBytes(folder / "TolvoAPI.log.xml", AsBytes(configuration));
 
     const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
     std::wstring command = L'"' + (folder / kProgram).wstring() + L"\" --gtest_filter=" +
@@ -84,6 +84,7 @@ public:
     using CEditingHostTest::m_manager;
     using CEditingHostTest::m_pc;
     using CEditingHostTest::m_player;
+    using CEditingHostTest::Property;
     using CEditingHostTest::Root;
     using CEditingHostTest::Save;
     using CEditingHostTest::Set;
@@ -133,10 +134,10 @@ class LogTexts : public testing::Test {
 protected:
     /// False in the test's first run, which has run the test again in a host of its own. In that host, starts with a
     /// new error log and takes the records of the connection.
-    bool InOwnHost(const sim::SPlayerOptions& options = {}) {
+    bool InOwnHost(const sim::SPlayerOptions& options = {}, const char* configuration = kConfiguration) {
         if (!IsOwnHost()) {
             const CTempFolder folder;
-            EXPECT_EQ(RunAsOwnHost(folder.Path()), 0U);
+            EXPECT_EQ(RunAsOwnHost(folder.Path(), configuration), 0U);
             return false;
         }
         fs::remove(ErrorLogPath());
@@ -311,6 +312,21 @@ TEST_F(LogTexts, ATransferOfAMissingSourceNamesItAndTheSystemsCode) {
     EXPECT_THAT(trace.back(), testing::StartsWith(kExit + " COpTransfer::TransferThreadExecute() : return 0x"));
 }
 
+TEST_F(LogTexts, TheAudioFileLibraryRecordsItsFailuresInTheSameErrorLog) {
+    if (!InOwnHost()) {
+        return;
+    }
+    const ItemId track = m_host->AddTrack(m_host->CreateGroup(L"G"), L"Song");
+    const std::wstring path(BstrView(m_host->Property(track, e_lItemInfo_FilePath).bstrVal));
+    ErrorRecords();
+    m_host->m_player.Write(path.substr(2), Hex("'kq3' 0300")); // the start of a tag header, and no more
+
+    m_host->Property(track, e_lItemFringe_Composer); // not in the database, so it is looked for in the file
+    EXPECT_THAT(ErrorRecords(),
+                testing::Contains("[Tpd::TVA::CTvaFile::GetAudioHeader] m_pBasicTvaFile->GetAudioHeader() "
+                                  "failed.[0x80004005]"));
+}
+
 TEST_F(LogTexts, AWriteProtectedMediumRefusesTheCommitAndTheTransferWithTheSystemsCode) {
     if (!InOwnHost({.writeProtected = true})) {
         return;
@@ -397,6 +413,8 @@ TEST_F(LogTexts, CallsOutsideATransactionAreRefusedWithTheirOwnTexts) {
               0x8004E007);
     EXPECT_THAT(ErrorRecords(), IsEmpty()); // edits refuse silently
     LONG operation = 0;
+    EXPECT_HR(manager.CommitAllOperations2(id, 0, &operation), E_INVALIDARG); // before it asks for the transaction
+    EXPECT_THAT(ErrorRecords(), ElementsAre("[CkoDeviceFormatTolvo::CommitAllOperations2] eCommitOption = 0"));
     EXPECT_HR(manager.CommitAllOperations(id, &operation), 0x8004E007);
     const std::wstring source = m_host->m_pc / "noise.wav";
     const SKivTransferRequest_ request{source.c_str(), root, e_lPosition_Inside, 0, 0, nullptr};
@@ -450,6 +468,84 @@ TEST_F(LogTexts, TheLineThatTakesTheErrorLogBeyondTwoMebibytesMovesItAside) {
     refuse(); // a new log, without a second header
     EXPECT_THAT(ErrorRecords(), ElementsAre(record));
     EXPECT_EQ(fs::file_size(backup), 0x200000U + line);
+}
+
+TEST_F(LogTexts, TheDeviceControlTracesTheIdentificationAndEachCommand) {
+    constexpr const char* kDeviceControl =
+        R"(<LOG><FACTORY name="IOutputLogSystemFactory" class="tpLogSys::File::COutputLogSystemFactory" )"
+        R"(autoflush="true"/><FILTERLIST><FILTER subject="CTolvoDeviceControl" minLevel="0" maxLevel="30"/>)"
+        R"(</FILTERLIST></LOG>)";
+    if (!InOwnHost({}, kDeviceControl)) {
+        return;
+    }
+    const std::string identify = kEntry + " CTolvoDeviceControl::IsTargetDevice()";
+    const std::vector<std::string> connection = TraceOfThreadThatWrote(identify);
+    const auto start = std::ranges::find(connection, identify);
+    ASSERT_GE(std::distance(start, connection.end()), 14);
+    EXPECT_THAT(std::vector(start, start + 14),
+                ElementsAre(identify, kBar + " Succeeded: OpenDriveHandle.",
+                            kBar + kEntry + " CTolvoDeviceControl::IsQad()",
+                            kBar + kBar + " CTolvoExecScsi::TolvoInquiry...",
+                            kBar + kBar + " CTolvoExecScsi::TolvoInquiry...OK Status:0x00000000",
+                            kBar + kBar + " - Host  : CheckOut Model",
+                            kBar + kBar + " - Device: CheckOut Model is supported - QUBRA Audio Device",
+                            kBar + kBar + " CTolvoExecScsi::TestUnitReady...",
+                            kBar + kBar + " CTolvoExecScsi::TestUnitReady...OK Status:0x00000000",
+                            kBar + kExit + " CTolvoDeviceControl::IsQad() : return 0x00000000 [0]",
+                            kBar + " QUBRA Audio Device.", kBar + kEntry + " CTolvoDeviceControl::ModeSense()",
+                            kBar + kExit + " CTolvoDeviceControl::ModeSense() : return 0x00000000 [0]",
+                            kExit + " CTolvoDeviceControl::IsTargetDevice() : return 0x00000000 [0]"));
+
+    // The host's own calls, on the thread that connected.
+    IKivManager6& manager = *m_host->m_manager.Get();
+    const BSTR id = m_host->Id();
+    LONG ready = FALSE;
+    EXPECT_OK(manager.TestDeviceReady(id, &ready));
+    EXPECT_EQ(ready, TRUE);
+    std::array<LONGLONG, 3> sizes{};
+    EXPECT_OK(manager.GetMediumCapacity(id, &sizes[0], &sizes[1], &sizes[2]));
+    LONG sense = 0;
+    LONG asc = 0;
+    LONG ascq = 0;
+    Bytes inquiry = Hex("12 00 00 00 24 00");
+    CTaskArray<BYTE> answer;
+    EXPECT_OK(manager.ExecCommandIn(id, inquiry.size(), inquiry.data(), 36, answer.Put(36), &sense, &asc, &ascq));
+    m_host->m_player.Scsi().Answer("0x2A", {});
+    Bytes write = Hex("2A 00*9");
+    Bytes block = Hex("01");
+    EXPECT_OK(manager.ExecCommandOut(id, write.size(), write.data(), block.size(), block.data(), &sense, &asc, &ascq));
+    m_host->m_player.Scsi().Refuse("0x1B", 0x052000);
+    Bytes stop = Hex("1B 00*5");
+    EXPECT_HR(manager.ExecCommand(id, stop.size(), stop.data(), &sense, &asc, &ascq), 0x8004E010);
+
+    const std::string text = "Status: INVALID_COMMAND_OPERATION_CODE [E_KIV_ILLEGALREQUEST]";
+    EXPECT_THAT(ErrorRecords(),
+                ElementsAre("[CTolvoDeviceControl::GetKivError] " + text,
+                            "[CTolvoDeviceControl::ExecCommand] CTolvoExecScsi::Exec() failed. " + text));
+    const std::vector<std::string> trace = TraceOfThreadThatWrote(identify);
+    const std::string readiness = kEntry + " CTolvoDeviceControl::TestDeviceReady()";
+    const auto calls = std::find(trace.rbegin(), trace.rend(), readiness).base() - 1;
+    const std::string kivError = kBar + kEntry + " CTolvoDeviceControl::GetKivError()";
+    const std::string kivErrorEnd = kBar + kExit + " CTolvoDeviceControl::GetKivError() : return ";
+    EXPECT_THAT(
+        std::vector<std::string>(calls, trace.end()),
+        ElementsAre(
+            readiness, kivError, kBar + kBar + " Status: OK [S_OK]", kivErrorEnd + "0x00000000 [0]",
+            kBar + " DeviceReady : true", kExit + " CTolvoDeviceControl::TestDeviceReady() : return 0x00000000 [0]",
+            kEntry + " CTolvoDeviceControl::GetMediumCapacity()", kBar + " UsedSize : " + std::to_string(sizes[0]),
+            kBar + " FreeSize : " + std::to_string(sizes[1]), kBar + " TotalSize: " + std::to_string(sizes[2]),
+            kExit + " CTolvoDeviceControl::GetMediumCapacity() : return 0x00000000 [0]",
+            kEntry + " CTolvoDeviceControl::ExecCommandIn()", kBar + " Succeeded: OpenDriveHandle.",
+            kBar + " CTolvoExecScsi::ExecIn...", kBar + " CTolvoExecScsi::ExecIn...OK Status = 0x00000000",
+            kExit + " CTolvoDeviceControl::ExecCommandIn() : return 0x00000000 [0]",
+            kEntry + " CTolvoDeviceControl::ExecCommandOut()", kBar + " Succeeded: OpenDriveHandle.",
+            kBar + " CTolvoExecScsi::ExecOut...", kBar + " CTolvoExecScsi::ExecOut...OK Status = 0x00000000",
+            kExit + " CTolvoDeviceControl::ExecCommandOut() : return 0x00000000 [0]",
+            kEntry + " CTolvoDeviceControl::ExecCommand()", kBar + " Succeeded: OpenDriveHandle.",
+            kBar + " CTolvoExecScsi::Exec...", kBar + " CTolvoExecScsi::Exec...OK Status = 0x00052000", kivError,
+            kBar + kBar + " " + text, kivErrorEnd + "0x8004E010 [-2147164144]",
+            kBar + " CTolvoExecScsi::Exec() failed. " + text,
+            kExit + " CTolvoDeviceControl::ExecCommand() : return 0x8004E010 [-2147164144]"));
 }
 
 } // namespace

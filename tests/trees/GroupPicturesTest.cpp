@@ -163,4 +163,18 @@ TEST_F(GroupPictures, FollowARefiledTrackIntoAGroupThatHasNone) {
     EXPECT_THAT(FilesAfterCommit(), ElementsAre(L"IT0002P0"));
 }
 
+TEST_F(GroupPictures, ARefiledTracksNewGroupKeepsAnEmptyFirstPictureInItsPlace) {
+    auto& albums = NewTree<COptionalBrowseFlow>(45, {{"TALB"_4cc}});
+    albums.SetFringeFrames({"TIT2"_4cc, "PICP"_4cc, "PIC0"_4cc});
+    FileTracks(albums, kAlbum, {L"A", L"A"});
+    ASSERT_OK(Set(albums, At(albums, {0}), {m_large, m_small}));
+    ASSERT_OK(Set(albums, At(albums, {0}), {kDrop, kKeep}));
+    ASSERT_THAT(PicturesOf(At(albums, {0})), ElementsAre(L"", L"008016;20P01\\IT000101.JPG"));
+
+    // The empty value names no picture: it is handed on empty, and not as the picture folder, which no copy could use.
+    m_properties.SetItemText(Track(1), kAlbum, L"C");
+    albums.RefileTrack(Track(1));
+    EXPECT_THAT(PicturesOf(At(albums, {1})), ElementsAre(L"", L"008016;20P02\\IT000201.JPG"));
+}
+
 } // namespace

@@ -19,7 +19,22 @@ public:
         : CExtensionTreeHelperDatabase(context, e_TreeType_BrowseFlow, {kTitleFrame}) {}
 };
 
+/// Of a kind that no tree list names.
+class CReservedKindTree : public CExtensionTreeHelper {
+public:
+    CReservedKindTree(const STreeContext& context, LONG kind)
+        : CExtensionTreeHelper(context, static_cast<ETreeType>(kind), {kTitleFrame}) {}
+
+protected:
+    LONG GetMaxChildTracks() const override { return 1; }
+};
+
 TEST_F(TreeModel, ARootStandsInTheItemTreeOfItsKind) {
+    CReservedKindTree reserved[] = {{m_context, 253}, {m_context, 254}, {m_context, 255}};
+    for (CReservedKindTree& tree : reserved) {
+        tree.CreateTree();
+        tree.SetTreeNumber(0);
+    }
     const struct {
         const CExtensionTreeHelper& tree;
         EKivItemTree itemTree;
@@ -32,6 +47,9 @@ TEST_F(TreeModel, ARootStandsInTheItemTreeOfItsKind) {
         {NewTree<CPlUserPlaylist>(), e_lItemTree_PlayList, 8192, 2, 4},
         {NewTree<CBfMandatoryAlbumTree>(), e_lItemTree_DataBase, 65535, 3, 0},
         {NewTree<CVersatileDatabase>(9), e_lItemTree_DataBase, 65535, 4, 0},
+        {reserved[0], e_lItemTree_DataBase, 65535, 253, 0},
+        {reserved[1], e_lItemTree_Group, 4, 254, 0},
+        {reserved[2], e_lItemTree_Group, 1, 255, 0},
     };
     for (const auto& [tree, itemTree, maxChildren, kind, itemType] : cases) {
         SCOPED_TRACE(tree.GetTreeNumber());
@@ -57,6 +75,7 @@ TEST_F(TreeModel, RefusesWhatItsStateDoesNotAllow) {
     EXPECT_FAILS(m_basic.AddTrack(track), E_NOTIMPL);
     EXPECT_FAILS(NewTree<CPlUserPlaylist>().AddTrack(track), E_NOTIMPL);
     EXPECT_FAILS(NewTree<COptionalBrowseFlow>(45).AddTrack(track), 0x8004E023);
+    EXPECT_FAILS(CReservedKindTree(m_context, 5).CreateTree(), E_NOTIMPL);
 }
 
 TEST_F(TreeModel, ItsItemsGoWithItUnlessDetached) {

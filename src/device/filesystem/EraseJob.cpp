@@ -34,7 +34,7 @@ HRESULT CEraseJob::GetErasingStatus(LONGLONG& done, LONGLONG& total) {
     } else if (m_done != m_total) {
         if (const std::optional<SMediumCapacity> capacity = QueryCapacity(m_drive.Root())) {
             m_done = capacity->free - m_freeAtStart;
-        } else if (SUCCEEDED(result)) {
+        } else {
             result = E_FAIL;
         }
     }

@@ -15,7 +15,8 @@ public:
 
     LONG Handle() const { return HandleToLong(m_thread.Handle()); }
 
-    /// In bytes, measured by the free space gained. Answers the worker's failure, if it has had one.
+    /// In bytes, measured by the free space gained. Answers the worker's failure, if it has had one, unless the free
+    /// space cannot be measured.
     HRESULT GetErasingStatus(LONGLONG& done, LONGLONG& total);
     /// E_KIV_INVALIDSTATE while the erase is seen to be running; otherwise waits for the worker's result.
     HRESULT Finish();

@@ -205,13 +205,20 @@ HRESULT CKivFile::CreateFolderOf(const std::wstring& path) {
     return Guarded([&] {
         Require(!path.empty() && path != L"\\", E_FAIL);
         const std::wstring folder = FolderOf(path).empty() ? L"\\" : FolderOf(path);
-        if (const HRESULT created = Call(&IKivFileSystem::CreateDirectory, folder.c_str(), TRUE, FALSE);
-            created != E_INVALIDARG) {
+        const HRESULT created = Call(&IKivFileSystem::CreateDirectory, folder.c_str(), TRUE, FALSE);
+        if (SUCCEEDED(created)) {
             return created;
         }
-        // Something of that name exists.
+        // E_INVALIDARG: something of that name exists. Any other failure may come of a file in the folder's place,
+        // which the system need not take for a folder. Either way such a medium is not laid out as a player's.
         LONG isFile = FALSE;
-        Check(Call(&IKivFileSystem::IsFileExist, folder.c_str(), &isFile));
-        return isFile ? E_KIV_BADFORMAT : S_OK;
+        const HRESULT looked = Call(&IKivFileSystem::IsFileExist, folder.c_str(), &isFile);
+        if (SUCCEEDED(looked) && isFile) {
+            return E_KIV_BADFORMAT;
+        }
+        if (created != E_INVALIDARG) {
+            return created;
+        }
+        return FAILED(looked) ? looked : S_OK;
     });
 }

@@ -15,9 +15,12 @@ constexpr BYTE kSupportsGroupingHost = 0x40;
 /// The drive is open only for the length of one operation.
 class CTolvoDeviceControl::COpenDrive {
 public:
-    explicit COpenDrive(CTolvoExecScsi& scsi) : m_scsi(scsi) {
+    /// The readiness test, which hosts poll, traces only its answer.
+    explicit COpenDrive(CTolvoExecScsi& scsi, bool traced = true) : m_scsi(scsi) {
         Require(m_scsi.OpenDriveHandle(), E_UNEXPECTED);
-        TraceLine("Succeeded: OpenDriveHandle.");
+        if (traced) {
+            TraceLine("Succeeded: OpenDriveHandle.");
+        }
     }
     COpenDrive(const COpenDrive&) = delete;
     COpenDrive& operator=(const COpenDrive&) = delete;
@@ -149,7 +152,7 @@ void CTolvoDeviceControl::ModeSense() {
 bool CTolvoDeviceControl::TestDeviceReady() {
     bool ready = false;
     Check(Traced("CTolvoDeviceControl::TestDeviceReady", kException, [&] {
-        const COpenDrive open(m_scsi);
+        const COpenDrive open(m_scsi, false);
         m_lastStatus = m_scsi.TestUnitReady();
         ready = SUCCEEDED(GetKivError(m_lastStatus).result);
         TraceLine("DeviceReady : %s", ready ? "true" : "false");

@@ -7,6 +7,11 @@
 #include <ntddscsi.h>
 #include <winioctl.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <span>
+#include <vector>
+
 namespace {
 
 constexpr BYTE kInquiry = 0x12;
@@ -53,12 +58,38 @@ struct SInquiryRequest {
     std::array<BYTE, CExecScsiSpti::kLongestInquiry> data;
 };
 
+// The storage driver finds the sense data and the buffered data by these offsets.
+#ifdef _WIN64
+static_assert(sizeof(SCSI_PASS_THROUGH) == 56 && sizeof(SCSI_PASS_THROUGH_DIRECT) == 56);
+static_assert(offsetof(SRequest<SCSI_PASS_THROUGH>, sense) == 60 && sizeof(SRequest<SCSI_PASS_THROUGH_DIRECT>) == 96);
+static_assert(offsetof(SInquiryRequest, data) == 96 && sizeof(SInquiryRequest) == 608);
+#else
+static_assert(sizeof(SCSI_PASS_THROUGH) == 44 && sizeof(SCSI_PASS_THROUGH_DIRECT) == 44);
+static_assert(offsetof(SCSI_PASS_THROUGH, DataBufferOffset) == 20 && offsetof(SCSI_PASS_THROUGH, Cdb) == 28);
+static_assert(offsetof(SRequest<SCSI_PASS_THROUGH>, sense) == 48 && sizeof(SRequest<SCSI_PASS_THROUGH_DIRECT>) == 80);
+static_assert(offsetof(SInquiryRequest, data) == 80 && sizeof(SInquiryRequest) == 592);
+#endif
+
+/// The process's own right, whomever the calling thread impersonates. A failed query answers no.
 bool IsAdministrator() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        return false;
+    }
+    const CHandle tokenOwner(token);
+    DWORD size = 0;
+    GetTokenInformation(token, TokenGroups, nullptr, 0, &size);
+    std::vector<std::max_align_t> buffer(size / sizeof(std::max_align_t) + 1);
     std::array<BYTE, SECURITY_MAX_SID_SIZE> administrators{};
-    DWORD size = administrators.size();
-    BOOL member = FALSE;
-    return CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators.data(), &size) &&
-           CheckTokenMembership(nullptr, administrators.data(), &member) && member;
+    DWORD sidSize = administrators.size();
+    if (!GetTokenInformation(token, TokenGroups, buffer.data(), size, &size) ||
+        !CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators.data(), &sidSize)) {
+        return false;
+    }
+    const auto& groups = *reinterpret_cast<const TOKEN_GROUPS*>(buffer.data());
+    return std::ranges::any_of(std::span(groups.Groups, groups.GroupCount), [&](const SID_AND_ATTRIBUTES& group) {
+        return (group.Attributes & SE_GROUP_ENABLED) != 0 && EqualSid(group.Sid, administrators.data());
+    });
 }
 
 } // namespace

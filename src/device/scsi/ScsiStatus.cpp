@@ -52,13 +52,16 @@ constexpr SStatusRow kStatusRows[] = {
 } // namespace
 
 SKivError GetKivError(ScsiStatus status) {
-    const CFunctionLog scope(Untraced("CTolvoDeviceControl::GetKivError"));
     const auto* row = std::ranges::find_if(kStatusRows, [&](const SStatusRow& candidate) {
         return (status & candidate.pattern.mask) == candidate.pattern.value;
     });
     SKivError error = row == std::end(kStatusRows)
                           ? SKivError{E_UNEXPECTED, Format("Status: Unknown Error (%d) [E_UNEXPECTED]", status)}
                           : SKivError{row->result, Format("Status: %s", row->text)};
-    AppendLogText("%s", error.text);
+    // The trace's exit line shows the code that the status means.
+    Traced("CTolvoDeviceControl::GetKivError", [&] {
+        AppendLogText("%s", error.text);
+        return error.result;
+    });
     return error;
 }

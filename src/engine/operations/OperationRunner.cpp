@@ -219,7 +219,8 @@ void COperationRunner::RequireHandle(LONG handle, SLogText whenOther) const {
 void COperationRunner::RequireComplete() const {
     SProgress progress;
     const HRESULT status = Guarded([&] { progress = m_pclOperation->GetModifyingStatus(); });
-    Require(status != E_PENDING && progress.IsComplete(), E_PENDING, "E_PENDING");
+    // After a failure `progress` is no answer: an optimised build lets the call fill it in before it throws.
+    Require(FAILED(status) ? status != E_PENDING : progress.IsComplete(), E_PENDING, "E_PENDING");
     Require(SUCCEEDED(status), E_FAIL, kStatusFailed, status);
 }
 

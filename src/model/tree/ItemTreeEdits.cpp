@@ -9,6 +9,10 @@ namespace {
 constexpr std::size_t kUsualTrackProperties = 24;
 constexpr std::size_t kUsualReferences = 4;
 
+bool IsBeside(EKivPutPosition position) {
+    return position == e_lPosition_Fore || position == e_lPosition_Back;
+}
+
 } // namespace
 
 HRESULT OverallResult(const ItemResults& results) {
@@ -116,18 +120,19 @@ void CKivItemTreeManager::RequireDepth(EKivItemTree tree, EKivItem type, LONG de
 
 const CKivItem& CKivItemTreeManager::Destination(ItemId id, EKivPutPosition position) const {
     const CKivItem& item = Item(id);
-    const bool beside = position == e_lPosition_Fore || position == e_lPosition_Back;
     if (item.type == e_lItem_Root || item.type == e_lItem_Component) {
-        Require(item.type == e_lItem_Root ? position == e_lPosition_Inside : beside, E_INVALIDARG);
+        Require(item.type == e_lItem_Root ? position == e_lPosition_Inside : IsBeside(position), E_INVALIDARG);
     } else {
-        Require(item.type == e_lItem_Container && (beside || position == e_lPosition_Inside), E_UNEXPECTED);
+        // A group takes every place here: one of no known kind is refused by `NewItem`, after the other rules.
+        Require(item.type == e_lItem_Container, E_UNEXPECTED);
     }
     return item;
 }
 
 ItemId CKivItemTreeManager::NewItem(EKivItem type, const CKivItem& destination, EKivPutPosition position,
                                     LONG maxChildCount, ItemId original) {
-    const ItemId id = NewItemId();
+    const ItemId id = NewItemId(); // used up even when the item cannot be made
+    Require(IsBeside(position) || position == e_lPosition_Inside, E_UNEXPECTED);
     CKivItem& parent = Item(position == e_lPosition_Inside ? destination.id : destination.parent);
     RequireDepth(parent.tree, type, GetDepth(parent.id) + 1);
     Require(type == e_lItem_Mark || std::ssize(parent.children) < parent.maxChildCount, E_KIV_CHILDLIMIT);
