@@ -1,6 +1,7 @@
 // Times the shipped DLL at full size, and prints one "name value" line for each figure. Times are medians.
 #include "examples/host/Player.h"
 #include "platform/Format.h"
+#include "platform/Text.h"
 #include "platform/Thread.h"
 #include "sim/converters/Registration.h"
 #include "sim/player/DatabaseWriter.h"
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <set>
 
 namespace {
 
@@ -193,6 +195,165 @@ void PrintTimes() {
     Print("transfer_growth", Median(full.transfer) / Median(empty.transfer));
 }
 
+// A model of a player's bus, on which the count of calls and bytes matters and the CPU does not. Seeks and queries are
+// answered by the system's cache, and cost nothing here.
+constexpr double kCallSeconds = 1e-3;
+constexpr double kReadBytesPerSecond = 30e6;
+constexpr double kWriteBytesPerSecond = 20e6;
+constexpr double kKilobyte = 1000;
+constexpr std::size_t kSectorSize = 512;
+constexpr std::size_t kLeastRunGap = 4 << 10; // changed sectors closer than this go in one write
+constexpr std::size_t kLeastReadSize = 1 << 20;
+constexpr sim::EIo kCallKinds[] = {
+    sim::EIo::Open,          sim::EIo::OpenForWriting, sim::EIo::Read,     sim::EIo::Write, sim::EIo::Flush,
+    sim::EIo::Resize,        sim::EIo::Delete,         sim::EIo::Move,     sim::EIo::Copy,  sim::EIo::MakeFolder,
+    sim::EIo::SetAttributes, sim::EIo::Control,        sim::EIo::FreeSpace};
+constexpr sim::EIo kQueryKinds[] = {sim::EIo::Seek, sim::EIo::Query};
+
+using FileContents = std::map<std::wstring, Bytes>;
+
+/// Every file of the player, by its path in upper case, read past the simulation.
+FileContents Snapshot(const sim::CSimulatedPlayer& player) {
+    FileContents files;
+    for (const std::wstring& path : player.Files()) {
+        files[ToUpperAscii(path)] = player.Read(path);
+    }
+    return files;
+}
+
+/// The 512-byte sectors of a file that differ, and the writes that would carry them.
+struct SChange {
+    std::size_t sectors = 0;
+    std::size_t runs = 0;
+    std::size_t runBytes = 0;
+};
+
+SChange Compare(ByteView before, ByteView after) {
+    const auto sector = [](ByteView bytes, std::size_t index) {
+        const std::size_t begin = std::min(bytes.size(), index * kSectorSize);
+        return bytes.subspan(begin, std::min(kSectorSize, bytes.size() - begin));
+    };
+    SChange change;
+    std::optional<std::pair<std::size_t, std::size_t>> run; // sectors, the end excluded
+    const auto endRun = [&] {
+        if (run) {
+            ++change.runs;
+            change.runBytes += (run->second - run->first) * kSectorSize;
+        }
+    };
+    const std::size_t count = (std::max(before.size(), after.size()) + kSectorSize - 1) / kSectorSize;
+    for (std::size_t index = 0; index < count; ++index) {
+        if (std::ranges::equal(sector(before, index), sector(after, index))) {
+            continue;
+        }
+        ++change.sectors;
+        if (run && (index - run->second) * kSectorSize < kLeastRunGap) {
+            run->second = index + 1;
+        } else {
+            endRun();
+            run.emplace(index, index + 1);
+        }
+    }
+    endRun();
+    return change;
+}
+
+/// Prints what one phase sent to the player, from the player's own count, and what changed there.
+void PrintBusPhase(const std::string& phase, const sim::CSimulatedPlayer& player, const FileContents& before,
+                   bool isLoad) {
+    const sim::CIoMonitor& io = player.Io();
+    const FileContents after = Snapshot(player);
+    double calls = 0;
+    double queries = 0;
+    for (const sim::EIo kind : kCallKinds) {
+        calls += io.Count(kind);
+    }
+    for (const sim::EIo kind : kQueryKinds) {
+        queries += io.Count(kind);
+    }
+    const auto lengthOf = [](const FileContents& files, const std::wstring& path) {
+        const auto file = files.find(path);
+        return file == files.end() ? ByteView() : ByteView(file->second);
+    };
+
+    std::size_t touched = 0;
+    double least = isLoad ? 0 : kCallSeconds; // a commit asks for the free space once
+    for (const auto& [path, kinds] : io.CallsByPath()) {
+        if (!before.contains(path) && !after.contains(path)) {
+            continue; // a folder
+        }
+        ++touched;
+        if (isLoad && kinds.contains(sim::EIo::Read)) {
+            const std::size_t size = lengthOf(before, path).size();
+            const std::size_t reads = (size + kLeastReadSize - 1) / kLeastReadSize; // one for each MiB begun
+            least += kCallSeconds * static_cast<double>(1 + reads) + static_cast<double>(size) / kReadBytesPerSecond;
+        }
+    }
+    std::size_t changedSectors = 0;
+    std::set<std::wstring> paths;
+    for (const auto& files : {&before, &after}) {
+        for (const auto& [path, bytes] : *files) {
+            paths.insert(path);
+        }
+    }
+    for (const std::wstring& path : paths) {
+        const SChange change = Compare(lengthOf(before, path), lengthOf(after, path));
+        changedSectors += change.sectors;
+        if (!isLoad && change.sectors != 0) {
+            // An open, the writes and a flush.
+            least += kCallSeconds * static_cast<double>(2 + change.runs) +
+                     static_cast<double>(change.runBytes) / kWriteBytesPerSecond;
+        }
+    }
+    const double sent = kCallSeconds * calls + static_cast<double>(io.Bytes(sim::EIo::Read)) / kReadBytesPerSecond +
+                        static_cast<double>(io.Bytes(sim::EIo::Write)) / kWriteBytesPerSecond;
+    const auto print = [&](const char* figure, double value) { Print((phase + figure).c_str(), value); };
+    print("_calls", calls);
+    print("_queries", queries);
+    print("_files_touched", static_cast<double>(touched));
+    print("_written_kb", static_cast<double>(io.Bytes(sim::EIo::Write)) / kKilobyte);
+    print("_changed_kb", static_cast<double>(changedSectors * kSectorSize) / kKilobyte);
+    print("_bus_ratio", least == 0 ? 0 : sent / least);
+}
+
+/// The load and three commits at full size, on the model bus.
+void PrintBusFigures() {
+    const sim::CSimulatedPlayer hardware;
+    stored::Write(hardware, stored::LargeLibrary(kFullSize));
+    const std::filesystem::path wav = MakeWav(L"small.wav", kBlockSize);
+    FileContents before = Snapshot(hardware);
+    hardware.Io().Reset();
+    SHost host;
+    PrintBusPhase("load", hardware, before, true);
+
+    CPlayer& player = host.player;
+    const CBstr id = CBstr::Copy(AttachedPlayers(*host.manager.Get())[0]);
+    const auto commit = [&](const char* phase) {
+        before = Snapshot(hardware);
+        hardware.Io().Reset();
+        player.Commit();
+        PrintBusPhase(phase, hardware, before, false);
+        Check(host.manager->EndTransaction(id.Get()));
+        Check(host.manager->StartTransaction(id.Get()));
+    };
+    const ItemId group = player.CreateGroup(L"New");
+    host.Transfer(wav, group);
+    commit("commit_transfer");
+
+    CVariant title = CVariant::FromText(L"Renamed");
+    SKivItemPropertyInfo_ property{e_lItemFringe_Title, E_UNEXPECTED, 1, &title};
+    // The one track whose audio file is there, so that its tags can follow.
+    Check(host.manager->SetItemProperty(id.Get(), player.Children(group).back(), 1, &property));
+    Check(property.m_hrResult);
+    commit("commit_edit");
+
+    const ItemId firstGroup = player.Children(player.Root(e_lItemTree_Group)).front();
+    LONG operation = 0;
+    Check(host.manager->StartDeleteOperation(id.Get(), player.Children(firstGroup).front(), &operation));
+    Check(host.manager->EndDeleteOperation(id.Get(), operation));
+    commit("commit_delete");
+}
+
 /// Needs a process of its own, in which no memory has gone into writing the library.
 void PrintPeakMemory() {
     const sim::CSimulatedPlayer hardware({.keepContents = true});
@@ -211,6 +372,8 @@ int main(int argc, char** argv) {
         sim::RegisterConverters();
         if (argc > 1 && std::string_view(argv[1]) == "memory") {
             PrintPeakMemory();
+        } else if (argc > 1 && std::string_view(argv[1]) == "bus") {
+            PrintBusFigures();
         } else {
             PrintTimes();
         }

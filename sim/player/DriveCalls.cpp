@@ -157,7 +157,11 @@ constexpr auto kRead = [](const STarget& target, auto real, HANDLE file, void* b
                           OVERLAPPED* overlapped) {
     *read = 0;
     CCall call(EIo::Read, target);
-    return call.Run(real, file, buffer, call.Allowed(size), read, overlapped);
+    const BOOL done = call.Run(real, file, buffer, call.Allowed(size), read, overlapped);
+    if (done) {
+        call.Player().io.OnTransferred(EIo::Read, *read);
+    }
+    return done;
 };
 
 constexpr auto kWrite = [](const STarget& target, auto real, HANDLE file, const void* buffer, DWORD size,
@@ -168,8 +172,12 @@ constexpr auto kWrite = [](const STarget& target, auto real, HANDLE file, const 
         overlapped ? ULONGLONG{overlapped->OffsetHigh} << 32 | overlapped->Offset : PositionOf(file);
     const ULONGLONG oldSize = SizeOf(file);
     const ULONGLONG end = size == 0 ? 0 : start + call.Allowed(size);
-    return call.RunResizing(oldSize, std::max(oldSize, end), real, file, buffer, call.Allowed(size), written,
-                            overlapped);
+    const BOOL done =
+        call.RunResizing(oldSize, std::max(oldSize, end), real, file, buffer, call.Allowed(size), written, overlapped);
+    if (done) {
+        call.Player().io.OnTransferred(EIo::Write, *written);
+    }
+    return done;
 };
 
 constexpr auto kResize = [](const STarget& target, auto real, HANDLE file) {

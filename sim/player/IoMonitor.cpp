@@ -32,6 +32,8 @@ void CIoMonitor::Reset() {
     m_rules.clear();
     m_counts.clear();
     m_paths.clear();
+    m_bytes.clear();
+    m_callsByPath.clear();
     m_faultCount = 0;
 }
 
@@ -50,11 +52,24 @@ std::vector<std::wstring> CIoMonitor::Paths(EIo kind) const {
     return m_paths[kind];
 }
 
+ULONGLONG CIoMonitor::Bytes(EIo kind) const {
+    const std::scoped_lock lock(m_lock);
+    return m_bytes[kind];
+}
+
+std::map<std::wstring, std::map<EIo, int>> CIoMonitor::CallsByPath() const {
+    const std::scoped_lock lock(m_lock);
+    return m_callsByPath;
+}
+
 CIoMonitor::SVerdict CIoMonitor::OnCall(EIo kind, const std::wstring& path) {
     SVerdict verdict;
     std::vector<Action> actions;
     std::unique_lock lock(m_lock);
     ++m_counts[kind];
+    if (!path.empty()) {
+        ++m_callsByPath[ToUpperAscii(path)][kind];
+    }
     for (SRule& rule : m_rules) {
         const bool matches = rule.calls.kind == kind && ToUpperAscii(path).find(rule.calls.path) != std::wstring::npos;
         if (!matches || (rule.calls.nth != SIoSelector::kEvery && ++rule.seen != rule.calls.nth)) {
@@ -80,6 +95,11 @@ void CIoMonitor::OnChanged(EIo kind, const std::wstring& path) {
     if (kind != EIo::Write || paths.empty() || paths.back() != path) {
         paths.push_back(path);
     }
+}
+
+void CIoMonitor::OnTransferred(EIo kind, ULONGLONG bytes) {
+    const std::scoped_lock lock(m_lock);
+    m_bytes[kind] += bytes;
 }
 
 } // namespace sim

@@ -97,10 +97,15 @@ public:
     /// The paths of the calls that succeeded in changing something, oldest first: OpenForWriting, Write (once for a run
     /// on one file), Resize, Delete, Copy, MakeFolder, SetAttributes, and Move as "from -> to".
     std::vector<std::wstring> Paths(EIo kind) const;
+    /// The bytes that the successful reads or writes carried.
+    ULONGLONG Bytes(EIo kind) const;
+    /// The calls of each kind on each path, in upper case: the files and folders that were touched.
+    std::map<std::wstring, std::map<EIo, int>> CallsByPath() const;
 
     // For the drive.
     SVerdict OnCall(EIo kind, const std::wstring& path);
     void OnChanged(EIo kind, const std::wstring& path);
+    void OnTransferred(EIo kind, ULONGLONG bytes);
 
 private:
     struct SRule {
@@ -116,6 +121,8 @@ private:
     std::vector<SRule> m_rules;
     mutable std::map<EIo, int> m_counts;
     mutable std::map<EIo, std::vector<std::wstring>> m_paths;
+    mutable std::map<EIo, ULONGLONG> m_bytes;
+    std::map<std::wstring, std::map<EIo, int>> m_callsByPath;
     int m_faultCount = 0;
 };
 

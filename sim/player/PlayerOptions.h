@@ -49,6 +49,9 @@ struct SPlayerOptions {
     std::vector<SBrowseFlow> browseFlows;
     bool keepContents = false; // the files that the last player on this drive left, also in an earlier run
     bool plugged = true;
+    /// Whether plugging and unplugging tell every window of the machine. A second process on the same medium keeps
+    /// quiet, so that the first does not take its player for gone.
+    bool announced = true;
 };
 
 } // namespace sim

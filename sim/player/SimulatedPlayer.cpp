@@ -10,7 +10,7 @@
 namespace sim {
 
 CSimulatedPlayer::CSimulatedPlayer(const SPlayerOptions& options)
-    : m_drive(options.drive), m_hardware(std::make_shared<SHardware>(options)) {
+    : m_drive(options.drive), m_announced(options.announced), m_hardware(std::make_shared<SHardware>(options)) {
     UseSimulatedDrives();
     if (options.plugged) {
         Plug();
@@ -20,14 +20,18 @@ CSimulatedPlayer::CSimulatedPlayer(const SPlayerOptions& options)
 void CSimulatedPlayer::Plug() {
     if (!m_plugged.exchange(true)) {
         CDriveTable::Instance().Connect(m_drive, m_hardware);
-        Broadcast(DBT_DEVICEARRIVAL);
+        if (m_announced) {
+            Broadcast(DBT_DEVICEARRIVAL);
+        }
     }
 }
 
 void CSimulatedPlayer::Unplug() {
     if (m_plugged.exchange(false)) {
         CDriveTable::Instance().Disconnect(m_drive);
-        Broadcast(DBT_DEVICEREMOVECOMPLETE);
+        if (m_announced) {
+            Broadcast(DBT_DEVICEREMOVECOMPLETE);
+        }
     }
 }
 

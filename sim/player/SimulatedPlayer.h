@@ -57,6 +57,7 @@ public:
 
 private:
     const char m_drive;
+    const bool m_announced;
     const std::shared_ptr<SHardware> m_hardware;
     std::atomic<bool> m_plugged = false;
 };

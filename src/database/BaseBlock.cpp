@@ -67,9 +67,14 @@ void CBaseBlock::WriteBlockHeader() {
     m_owner.WriteAt(Offset(), m_header);
 }
 
-void CBaseBlock::WriteBlock() {
+Bytes CBaseBlock::BlockBytes() const {
     Bytes bytes(m_header.begin(), m_header.end());
     Append(bytes, m_area.GetBytes());
+    return bytes;
+}
+
+void CBaseBlock::WriteBlock() {
+    const Bytes bytes = BlockBytes();
     RequireRoomFor(Offset(), bytes);
     m_owner.WriteAt(Offset(), bytes);
 }

@@ -52,6 +52,8 @@ public:
     void WriteBlockHeader();
     /// The header and the record area.
     void WriteBlock();
+    /// Its header and record area, as `WriteBlock` writes them.
+    Bytes BlockBytes() const;
     /// Raises the block's size and its child count, in the file too, where they are below `count` records. A size
     /// that would reach into another block is refused before anything is written.
     void GrowTo(WORD count);

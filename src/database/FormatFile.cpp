@@ -14,6 +14,8 @@ constexpr SField<DWORD> kEntryOffset{4};
 constexpr SField<DWORD> kEntrySize{8};
 
 constexpr std::size_t kMaxWriteSize = 0x10000;
+/// Changed bytes closer than this go in one write: a bus pays more for a call than for a few sectors.
+constexpr std::size_t kRunGap = 4 << 10;
 
 HeaderBytes ToHeader(ByteView bytes) {
     HeaderBytes header{};
@@ -28,6 +30,9 @@ bool CKivFormatFile::IsExistFile(std::wstring_view deviceId, std::wstring_view p
 }
 
 bool CKivFormatFile::IsExist() {
+    if (InSession()) {
+        return Known().stamp->size >= 0;
+    }
     bool exists = false;
     Check(IsFileExist(exists));
     return exists;
@@ -151,7 +156,27 @@ Bytes CKivFormatFile::ReadBlockBytes(ULONGLONG offset, ULONGLONG size) {
     return {m_cache.begin() + static_cast<std::ptrdiff_t>(begin), m_cache.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
+SKnownFile& CKivFormatFile::Known() {
+    return known_files::Checked(*this, DeviceId(), Path());
+}
+
+bool CKivFormatFile::InSession() const {
+    return known_files::InSession(DeviceId());
+}
+
+LONGLONG CKivFormatFile::StampedSize() {
+    return Known().stamp->size;
+}
+
 ULONGLONG CKivFormatFile::Size() {
+    const SKnownFile& known = Known();
+    return known.stamp->size >= 0 ? known.stamp->size : SizeFromMedium();
+}
+
+/// For a missing file, which this creates as the first operation on it always has.
+ULONGLONG CKivFormatFile::SizeFromMedium() {
+    m_position.reset();
+    Forget();
     LONGLONG size = 0;
     Check(SetPosition(0, e_lFileOrigin_End));
     Check(GetPosition(size));
@@ -159,32 +184,122 @@ ULONGLONG CKivFormatFile::Size() {
 }
 
 Bytes CKivFormatFile::ReadAt(ULONGLONG offset, ULONGLONG size) {
-    CTaskArray<BYTE> buffer;
+    Bytes bytes;
     const HRESULT result = Guarded([&] {
         // Sizes come from the player, so never ask for more than is there. A short read then is an error.
         const ULONGLONG fileSize = Size();
         const auto present = static_cast<ULONG>(std::min(size, fileSize - std::min(offset, fileSize)));
-        ULONG readSize = 0;
-        if (present != 0) {
-            Check(SetPosition(static_cast<LONGLONG>(offset), e_lFileOrigin_Begin));
-            Check(ReadFile(present, readSize, buffer));
+        if (present == 0) {
+            return;
         }
-        Require(readSize == present, E_FAIL);
+        SKnownFile& known = Known();
+        if (const std::optional<ByteView> found = known.bytes.Find(offset, present)) {
+            bytes.assign(found->begin(), found->end());
+        } else if (fileSize <= CKnownBytes::kWholeFileLimit) {
+            // Small files are read whole at once: the next reads cost nothing.
+            const Bytes whole = ReadFromMedium(0, static_cast<ULONG>(fileSize));
+            known.bytes.Note(0, whole, true);
+            const auto begin = whole.begin() + static_cast<std::ptrdiff_t>(offset);
+            bytes.assign(begin, begin + present);
+        } else {
+            bytes = ReadFromMedium(offset, present);
+            known.bytes.Note(offset, bytes, false);
+        }
     });
     Require(SUCCEEDED(result), E_FAIL);
+    return bytes;
+}
+
+Bytes CKivFormatFile::ReadFromMedium(ULONGLONG offset, ULONG size) {
+    if (!IsOpen()) {
+        // Read-only in a write session, which writes through a handle of its own.
+        Check(OpenExisting(known_files::InSession(DeviceId())));
+        m_position = 0;
+    }
+    if (m_position != offset) {
+        m_position.reset();
+        Check(SetPosition(static_cast<LONGLONG>(offset), e_lFileOrigin_Begin));
+    }
+    m_position.reset();
+    CTaskArray<BYTE> buffer;
+    ULONG readSize = 0;
+    Check(ReadFile(size, readSize, buffer));
+    Require(readSize == size, E_FAIL);
+    m_position = offset + size;
     return {buffer.begin(), buffer.end()};
 }
 
-void CKivFormatFile::WriteFileHeader() {
+Bytes CKivFormatFile::HeaderAndTable() {
     CByteWriter(m_header).Set(kBlockCount, static_cast<BYTE>(m_table.size()));
     Bytes bytes(m_header.begin(), m_header.end());
     for (const HeaderBytes& entry : m_table) {
         Append(bytes, entry);
     }
-    WriteAt(0, bytes);
+    return bytes;
+}
+
+void CKivFormatFile::WriteFileHeader() {
+    WriteAt(0, HeaderAndTable());
+}
+
+bool CKivFormatFile::WritesOnlyChanges() {
+    return InSession() && Known().stamp->size > 0;
 }
 
 void CKivFormatFile::WriteAt(ULONGLONG offset, ByteView bytes) {
+    if (!WritesOnlyChanges()) {
+        WriteAtOnce(offset, bytes);
+        return;
+    }
+    SKnownFile& known = Known();
+    CScopeExit doubtful([&] { Forget(); });
+    auto runs = known.bytes.Differences(offset, bytes, kRunGap);
+    // Nothing behind the end is known, so the bytes that grow the file are all in the last run. They go first, so
+    // that a full medium refuses before any byte that the file holds has changed.
+    const auto oldSize = static_cast<ULONGLONG>(known.stamp->size);
+    if (!runs.empty() && runs.back().first + runs.back().second.size() > oldSize) {
+        auto& [at, part] = runs.back();
+        const std::size_t inside = at < oldSize ? static_cast<std::size_t>(oldSize - at) : 0;
+        SendRun(known, at + inside, part.subspan(inside));
+        known.stamp->size = static_cast<LONGLONG>(at + part.size());
+        part = part.first(inside);
+        if (part.empty()) {
+            runs.pop_back();
+        }
+    }
+    for (const auto& [at, part] : runs) {
+        SendRun(known, at, part);
+    }
+    known.bytes.Note(offset, bytes, static_cast<ULONGLONG>(known.stamp->size) <= CKnownBytes::kWholeFileLimit);
+    doubtful.Dismiss();
+}
+
+CKivFile& CKivFormatFile::Writer(SKnownFile& known) {
+    if (!known.writer) {
+        auto writer = std::make_unique<CKivFile>();
+        writer->SetName(DeviceId(), Path());
+        Check(writer->OpenExisting(false));
+        // Without a length, which would only size an empty file, and this one is not.
+        Check(writer->StartAsyncWriteFile(0));
+        known.writer = std::move(writer);
+        known.writerPosition = 0;
+    }
+    return *known.writer;
+}
+
+void CKivFormatFile::SendRun(SKnownFile& known, ULONGLONG offset, ByteView bytes) {
+    CKivFile& writer = Writer(known);
+    known.writerPosition.reset();
+    // In one call: the drive takes a run of any length.
+    ULONG written = 0;
+    Check(writer.AsyncWriteFileAt(static_cast<LONGLONG>(offset), bytes, written));
+    Require(written == bytes.size(), E_FAIL);
+    known.writerPosition = offset + bytes.size();
+}
+
+void CKivFormatFile::WriteAtOnce(ULONGLONG offset, ByteView bytes) {
+    m_position.reset();
+    Forget();
     Check(SetPosition(static_cast<LONGLONG>(offset), e_lFileOrigin_Begin));
     Check(StartAsyncWriteFile(std::ssize(bytes)));
     CScopeExit discard([&] { EndAsyncWriteFile(true); });
@@ -194,7 +309,10 @@ void CKivFormatFile::WriteAt(ULONGLONG offset, ByteView bytes) {
 }
 
 void CKivFormatFile::WriteAnnounced(ULONGLONG offset, ByteView bytes) {
-    ExtendTo(offset + bytes.size());
+    m_position.reset();
+    if (SizeFromMedium() < offset + bytes.size()) {
+        CutAtOnce(offset + bytes.size());
+    }
     Check(SetPosition(static_cast<LONGLONG>(offset), e_lFileOrigin_Begin));
     for (CByteReader rest(bytes); rest.Remaining() != 0;) {
         const ByteView piece = rest.ReadBytes(std::min(rest.Remaining(), kMaxWriteSize));
@@ -205,6 +323,33 @@ void CKivFormatFile::WriteAnnounced(ULONGLONG offset, ByteView bytes) {
 }
 
 void CKivFormatFile::CutAt(ULONGLONG size) {
+    if (!WritesOnlyChanges()) {
+        CutAtOnce(size);
+        return;
+    }
+    SKnownFile& known = Known();
+    const auto oldSize = static_cast<ULONGLONG>(known.stamp->size);
+    if (oldSize == size) {
+        return;
+    }
+    CScopeExit doubtful([&] { Forget(); });
+    CKivFile& writer = Writer(known);
+    // The last write often ends where the file is to end.
+    if (known.writerPosition != size) {
+        known.writerPosition.reset();
+        Check(writer.SetPosition(static_cast<LONGLONG>(size), e_lFileOrigin_Begin));
+    }
+    known.writerPosition.reset();
+    Check(writer.SetEndOfFile());
+    known.writerPosition = size;
+    known.bytes.Resize(oldSize, size);
+    known.stamp->size = static_cast<LONGLONG>(size);
+    doubtful.Dismiss();
+}
+
+void CKivFormatFile::CutAtOnce(ULONGLONG size) {
+    m_position.reset();
+    Forget();
     Check(SetPosition(static_cast<LONGLONG>(size), e_lFileOrigin_Begin));
     Check(SetEndOfFile());
 }
@@ -241,11 +386,24 @@ void CKivFormatFile::WriteNewFile(FourCC fileId, WORD version, std::initializer_
             Guarded([this] { CutAt(0); });
         }
     });
-    // A full medium must refuse before the new table points into the old blocks.
-    ExtendTo(BlocksEnd());
-    WriteFileHeader();
-    for (CBaseBlock* block : blocks) {
-        block->WriteBlock();
+    if (WritesOnlyChanges()) {
+        // As one image, so that only what differs is sent, and what grows the file first.
+        Bytes image(static_cast<std::size_t>(BlocksEnd()));
+        const auto place = [&](ULONGLONG offset, ByteView bytes) {
+            std::ranges::copy(bytes, image.begin() + static_cast<std::ptrdiff_t>(offset));
+        };
+        place(0, HeaderAndTable());
+        for (CBaseBlock* block : blocks) {
+            place(GetBlockOffset(block->GetIndex()), block->BlockBytes());
+        }
+        WriteAt(0, image);
+    } else {
+        // A full medium must refuse before the new table points into the old blocks.
+        ExtendTo(BlocksEnd());
+        WriteFileHeader();
+        for (CBaseBlock* block : blocks) {
+            block->WriteBlock();
+        }
     }
     undo.Dismiss();
     m_loaded = true;

@@ -2,6 +2,7 @@
 // docs/formats.md has the layout.
 #pragma once
 
+#include "database/KnownFiles.h"
 #include "device/filesystem/KivFile.h"
 
 #include <array>
@@ -28,7 +29,10 @@ public:
     CKivFormatFile(std::wstring_view deviceId, std::wstring_view path) { SetName(deviceId, path); }
 
     static bool IsExistFile(std::wstring_view deviceId, std::wstring_view path);
+    /// In a write session, asked once.
     bool IsExist();
+    /// -1 for a missing file. In a write session asked once; then the file's own writes keep it.
+    LONGLONG StampedSize();
 
     /// False for a file that ends inside its header or table, as a new one does. A file that cannot be read throws
     /// E_FAIL instead: it may well be sound, and must not be replaced.
@@ -83,9 +87,25 @@ private:
     void ExtendTo(ULONGLONG size);
     Bytes ReadBlockBytes(ULONGLONG offset, ULONGLONG size);
 
+    // What the process knows of the file spares reads, and in a write session writes of bytes that are there already.
+    SKnownFile& Known();
+    bool InSession() const;
+    /// In a write session, for a file that is not empty.
+    bool WritesOnlyChanges();
+    Bytes HeaderAndTable();
+    Bytes ReadFromMedium(ULONGLONG offset, ULONG size);
+    CKivFile& Writer(SKnownFile& known);
+    void SendRun(SKnownFile& known, ULONGLONG offset, ByteView bytes);
+    /// Each write of its own, flushed, as outside a write session; it makes what was known of the file doubtful.
+    void WriteAtOnce(ULONGLONG offset, ByteView bytes);
+    void CutAtOnce(ULONGLONG size);
+    ULONGLONG SizeFromMedium();
+    void Forget() { known_files::Forget(DeviceId(), Path()); }
+
     bool m_loaded = false;
     HeaderBytes m_header{};
     std::vector<HeaderBytes> m_table;
     ULONGLONG m_cacheOffset = 0;
-    Bytes m_cache; // empty unless the blocks are cached
+    Bytes m_cache;                       // empty unless the blocks are cached
+    std::optional<ULONGLONG> m_position; // of the file's own handle, when known
 };

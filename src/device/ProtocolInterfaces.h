@@ -59,6 +59,12 @@ public:
     virtual HRESULT InsertWriteFile(LPCWSTR deviceId, LONG fileHandle, LONGLONG offset, EKivFileOrigin origin,
                                     ULONG size, const BYTE* buffer, ULONG* writtenSize) = 0;
     virtual HRESULT TruncateFile(LPCWSTR deviceId, LONG fileHandle, LONGLONG offset, EKivFileOrigin origin) = 0;
+    /// The size and the last write of a file in one query, which the system's cache answers; the size is -1 for a file
+    /// that is missing.
+    virtual HRESULT GetFileStamp(LPCWSTR deviceId, LPCWSTR filePath, LONGLONG* size, FILETIME* lastWrite) = 0;
+    /// `AsyncWriteFile` at an offset, in one call that needs no seek first. The file position ends behind the bytes.
+    virtual HRESULT AsyncWriteFileAt(LPCWSTR deviceId, LONG fileHandle, LONGLONG offset, ULONG sizeToWrite,
+                                     const BYTE* buffer, ULONG* writtenSize) = 0;
 };
 
 /// A player as a device: finding it, what it says of itself, raw commands and erasing.

@@ -75,6 +75,9 @@ public:
     HRESULT SetPosition(LPCWSTR deviceId, LONG fileHandle, LONGLONG offset, EKivFileOrigin origin) override;
     HRESULT SetEndOfFile(LPCWSTR deviceId, LONG fileHandle) override;
     HRESULT GetFileSize(LPCWSTR deviceId, LPCWSTR filePath, LONGLONG* fileSize) override;
+    HRESULT GetFileStamp(LPCWSTR deviceId, LPCWSTR filePath, LONGLONG* size, FILETIME* lastWrite) override;
+    HRESULT AsyncWriteFileAt(LPCWSTR deviceId, LONG fileHandle, LONGLONG offset, ULONG sizeToWrite, const BYTE* buffer,
+                             ULONG* writtenSize) override;
     HRESULT GetFileTime(LPCWSTR deviceId, LPCWSTR filePath, DATE* creationDate, DATE* lastAccessDate,
                         DATE* lastWriteDate) override;
     HRESULT GetFileAttribute(LPCWSTR deviceId, LPCWSTR filePath, LONG* attributes) override;

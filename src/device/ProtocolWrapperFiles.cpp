@@ -139,6 +139,14 @@ HRESULT CTolvoProtocolWrapper::AsyncWriteFile(LPCWSTR deviceId, LONG fileHandle,
                   });
 }
 
+HRESULT CTolvoProtocolWrapper::AsyncWriteFileAt(LPCWSTR deviceId, LONG fileHandle, LONGLONG offset, ULONG sizeToWrite,
+                                                const BYTE* buffer, ULONG* writtenSize) {
+    return OnFile("CTolvoProtocolWrapper::AsyncWriteFileAt", deviceId, fileHandle,
+                  buffer && offset >= 0 && Clear(writtenSize), [&](CTolvoFileSystem& files) {
+                      *writtenSize = files.AsyncWriteFile(fileHandle, {buffer, sizeToWrite}, offset);
+                  });
+}
+
 HRESULT CTolvoProtocolWrapper::EndAsyncWriteFile(LPCWSTR deviceId, LONG fileHandle) {
     return OnFile("CTolvoProtocolWrapper::EndAsyncWriteFile", deviceId, fileHandle, true,
                   [&](CTolvoFileSystem& files) { files.EndAsyncWriteFile(fileHandle); });
@@ -177,6 +185,17 @@ HRESULT CTolvoProtocolWrapper::TruncateFile(LPCWSTR deviceId, LONG fileHandle, L
 HRESULT CTolvoProtocolWrapper::GetFileSize(LPCWSTR deviceId, LPCWSTR filePath, LONGLONG* fileSize) {
     return OnPath("CTolvoProtocolWrapper::GetFileSize", deviceId, filePath, Clear(fileSize),
                   [&](SDriveRecord&, const std::wstring& path) { *fileSize = drive::GetFileSize(path); });
+}
+
+HRESULT CTolvoProtocolWrapper::GetFileStamp(LPCWSTR deviceId, LPCWSTR filePath, LONGLONG* size, FILETIME* lastWrite) {
+    return OnPath("CTolvoProtocolWrapper::GetFileStamp", deviceId, filePath, Clear(size, lastWrite),
+                  [&](SDriveRecord&, const std::wstring& path) {
+                      // A folder of that name is no file either.
+                      const std::optional<WIN32_FILE_ATTRIBUTE_DATA> data = drive::StampOf(path);
+                      const bool isFile = data && (data->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+                      *size = isFile ? LONGLONG{data->nFileSizeHigh} << 32 | data->nFileSizeLow : -1;
+                      *lastWrite = isFile ? data->ftLastWriteTime : FILETIME{};
+                  });
 }
 
 HRESULT CTolvoProtocolWrapper::GetFileTime(LPCWSTR deviceId, LPCWSTR filePath, DATE* creationDate, DATE* lastAccessDate,

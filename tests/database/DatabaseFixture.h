@@ -15,11 +15,13 @@ inline Bytes NewTreeList() {
 class CDatabaseFixture : public testing::Test {
 protected:
     /// Runs `attempt` with the first call of the kind spoilt, then the second, until none is left to spoil. `check`
-    /// gets the result of each spoilt run, with the drive sound again.
+    /// gets the result of each spoilt run, with the drive sound again. Each run starts as in a new process, which
+    /// knows nothing of the files yet.
     void Sweep(sim::EIo kind, bool shorten, const std::function<void()>& attempt,
                const std::function<void(HRESULT)>& check) {
         for (int n = 1;; ++n) {
             SCOPED_TRACE(testing::Message() << "call " << n << " of kind " << static_cast<int>(kind));
+            m_player.ForgetKnownFiles();
             shorten ? m_player.Io().Shorten({kind, n}) : m_player.Io().Fail({kind, n});
             const HRESULT result = Guarded(attempt);
             const bool spoilt = m_player.Io().FaultCount() != 0;

@@ -67,6 +67,32 @@ TEST_F(TreeFile, StaysAsItWasWhenTheMediumIsTooFull) {
     EXPECT_EQ(m_player.Read(kPath), FilledTree());
 }
 
+TEST_F(TreeFile, InAWriteSessionGetsOnlyTheBytesThatDifferAndGrowsBeforeTheyChange) {
+    using sim::EIo;
+    m_player.Write(kPath, FilledTree());
+    Read();
+    const STreeRecords changed{{{1, 1, 0}, {0x103, 2, 1}}, {4, 0x202, 1}, {2}, {3}};
+    m_player.SetFreeSpace(0);
+    {
+        CWriteSession session(m_player.Id());
+        EXPECT_TRUE(FAILED(Guarded([&] { Write({.groups = std::vector<SGroupRecord>(10000, {1, 1, 0})}); })));
+    }
+    EXPECT_EQ(m_player.Read(kPath), FilledTree());
+
+    m_player.SetFreeSpace(1 << 20);
+    Read(); // the failed session forgot what it had sent
+    m_player.Io().Reset();
+    CWriteSession session(m_player.Id());
+    Write(changed);
+    session.Finish();
+    EXPECT_EQ(m_player.Read(kPath), Patched(FilledTree(), kTrackBlock + 16 + 2, "0202"));
+    EXPECT_EQ(m_player.Io().Count(EIo::Write), 1);
+    EXPECT_EQ(m_player.Io().Bytes(EIo::Write), 1U);
+    EXPECT_EQ(m_player.Io().Count(EIo::Flush), 1);
+    EXPECT_EQ(m_player.Io().Count(EIo::Seek), 0);
+    EXPECT_EQ(m_player.Io().Count(EIo::Query), 2); // the size and time before and after
+}
+
 TEST_F(TreeFile, RefusesCountsThatItsBytesDoNotBearOut) {
     const std::pair<const char*, Bytes> cases[] = {
         {"no track block", Patched(FilledTree(), 32, "'ELSE'")},

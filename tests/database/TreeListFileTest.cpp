@@ -93,15 +93,18 @@ TEST_F(TreeListFile, IsCheckedAndNeverRepaired) {
 TEST_F(TreeListFile, IsLeftAloneAfterAReadError) {
     const Bytes file = Patched(NewTreeList(), kFirstRow + 16, "0003");
     m_player.Write(kPath, file);
-    for (const auto& [kind, shorten] : {std::pair{EIo::Read, false},
-                                        {EIo::Read, true},
-                                        {EIo::Seek, false},
-                                        {EIo::Query, false},
-                                        {EIo::OpenForWriting, false}}) {
+    for (const auto& [kind, shorten] :
+         {std::pair{EIo::Read, false}, {EIo::Read, true}, {EIo::Query, false}, {EIo::OpenForWriting, false}}) {
         Sweep(
             kind, shorten, [&] { Load(); }, [&](HRESULT result) { EXPECT_TRUE(FAILED(result)); });
         EXPECT_EQ(m_player.Read(kPath), file);
     }
+    // It is read whole in one read from its start, with no seek that could fail.
+    m_player.ForgetKnownFiles();
+    m_player.Io().Reset();
+    Load();
+    EXPECT_EQ(m_player.Io().Count(EIo::Read), 1);
+    EXPECT_EQ(m_player.Io().Count(EIo::Seek), 0);
 }
 
 TEST_F(TreeListFile, IsCreatedByTheNextLoadWhenCreatingItFailed) {

@@ -29,6 +29,8 @@ public:
     ~CAccessedPlayer() { CKivFile::SetFileSystem(nullptr); }
 
     IKivProtocolWrapper& Protocol() { return m_protocol; }
+    /// As at a start-up: the file objects forget what they read and wrote, and the next use reads the medium again.
+    void ForgetKnownFiles() { CKivFile::SetFileSystem(&m_protocol); }
     const wchar_t* Id() const { return m_deviceId.c_str(); }
 
 private:

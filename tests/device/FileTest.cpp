@@ -130,6 +130,26 @@ TEST_F(File, AnAnnouncedWriteSizesAnEmptyFileAndHoldsItsName) {
     EXPECT_OK(m_protocol.EndAccession(Id()));
 }
 
+TEST_F(File, AnAnnouncedWriteAtAnOffsetNeedsNoSeekAndLeavesThePositionBehindIt) {
+    m_player.Write(L"A.DAT", Hex("01 02 03 04 05 06"));
+    const LONG file = Open(L"\\A.DAT");
+    const Bytes bytes = Hex("AA BB");
+    m_player.Io().Reset();
+    EXPECT_HR(m_protocol.AsyncWriteFileAt(Id(), file, 1, 2, bytes.data(), &m_count), 0x8004E007);
+    ASSERT_OK(Announce(file, 0));
+    EXPECT_HR(m_protocol.AsyncWriteFileAt(Id(), file, -1, 2, bytes.data(), &m_count), E_INVALIDARG);
+    EXPECT_OK(m_protocol.AsyncWriteFileAt(Id(), file, 7, 2, bytes.data(), &m_count));
+    EXPECT_EQ(m_count, 2U);
+    EXPECT_OK(m_protocol.AsyncWriteFileAt(Id(), file, 1, 2, bytes.data(), &m_count));
+    ExpectProgress(4, 0);
+    EXPECT_OK(m_protocol.SetEndOfFile(Id(), file));
+    EXPECT_OK(m_protocol.EndAsyncWriteFile(Id(), file));
+    EXPECT_EQ(m_player.Io().Count(EIo::Seek), 0);
+    EXPECT_EQ(m_player.Io().Count(EIo::Query), 0); // nor does announcing no size ask for the file's
+    EXPECT_EQ(m_player.Io().Count(EIo::Write), 2);
+    EXPECT_EQ(m_player.Read(L"A.DAT"), Hex("01 AA BB"));
+}
+
 TEST_F(File, WhatNeverReachedTheMediumDoesNotCountAsWritten) {
     m_player.SetFreeSpace(32768);
     const LONG file = Open(L"\\A.DAT");

@@ -79,6 +79,7 @@ protected:
 TEST_F(Committing, WritesItsFilesInOrderAndShowsHowFarItIs) {
     EditEverything();
     EXPECT_HR(m_manager->EndTransaction(Id()), 0x8004E007);
+    const Bytes treeList = m_player.Read(L"\\TVRAUDIO\\00GTRLST.DAT");
     m_player.Io().Reset();
     const sim::CIoGate gates[] = {
         m_player.Io().Hold({EIo::Write, 1, L"02TREINF"}), m_player.Io().Hold({EIo::Write, 1, L"01TREE01"}),
@@ -105,9 +106,10 @@ TEST_F(Committing, WritesItsFilesInOrderAndShowsHowFarItIs) {
     for (const std::wstring& path : m_player.Io().Paths(EIo::Write)) {
         order += std::filesystem::path(path).stem().wstring() + L' ';
     }
-    EXPECT_THAT(order,
-                testing::StartsWith(L"02TREINF 01TREE01 00GTRLST 03GINF01 04CNTINF 01TREE02 03GINF02 01TREE03 "));
-    EXPECT_THAT(order, testing::EndsWith(L"01TREE22 03GINF22 00GTRLST 02TREINF "));
+    // The tree list comes out as it was, so it is not written at all.
+    EXPECT_EQ(order, L"02TREINF 01TREE01 03GINF01 04CNTINF 01TREE02 03GINF02 01TREE03 03GINF03 01TREE04 03GINF04 "
+                     L"01TREE22 03GINF22 02TREINF ");
+    EXPECT_EQ(m_player.Read(L"\\TVRAUDIO\\00GTRLST.DAT"), treeList);
     EXPECT_EQ(m_player.OpenHandleCount(), 0);
 }
 
@@ -165,7 +167,25 @@ TEST_P(CommittingWithFault, NeverPassesForWholeAndIsMadeGoodByTheNextCommit) {
     EXPECT_GT(nth, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(AtEachCall, CommittingWithFault, testing::Values(EIo::Write, EIo::Resize));
+// These edits resize no file: each grows by the write of its new end, which goes first (see below).
+INSTANTIATE_TEST_SUITE_P(AtEachCall, CommittingWithFault, testing::Values(EIo::Write));
+
+TEST_F(Committing, GrowsItsFilesByWritingAndFlushesEachOnce) {
+    EditEverything();
+    m_player.Io().Reset();
+    ASSERT_OK(Save());
+    EXPECT_EQ(m_player.Io().Count(EIo::Resize), 0);
+    const std::vector<std::wstring> written = m_player.Io().Paths(EIo::Write);
+    const auto calls = m_player.Io().CallsByPath();
+    ASSERT_THAT(written, testing::Contains(DatabasePath(L"04CNTINF")));
+    for (const std::wstring& path : std::set(written.begin(), written.end())) {
+        SCOPED_TRACE(path);
+        const std::map<EIo, int>& kinds = calls.at(ToUpperAscii(path));
+        EXPECT_EQ(kinds.at(EIo::OpenForWriting), 1);
+        EXPECT_EQ(kinds.at(EIo::Flush), 1);
+        EXPECT_EQ(kinds.count(EIo::Seek), 0U);
+    }
+}
 
 TEST_F(Committing, ATagThatCannotBeWrittenFailsEachCommitUntilItIsWrittenAndCostsNoRecord) {
     EXPECT_OK(Set(m_one, e_lItemFringe_Title, L"Eins"));

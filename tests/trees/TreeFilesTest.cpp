@@ -154,10 +154,11 @@ TEST_F(TreeFiles, AFailedReadNeverCausesAWrite) {
     NewTrack();
     PutFiles(2, {.groups = {{1, 1, 1}}, .tracks = {1}}, Titled({L"A"}));
     const std::array before{m_player.Read(kTreeFile), m_player.Read(kGroupFile)};
-    for (const EIo kind : {EIo::Query, EIo::OpenForWriting, EIo::Seek, EIo::Read}) {
+    for (const EIo kind : {EIo::Query, EIo::OpenForWriting, EIo::Read}) {
         int n = 0;
         do {
             m_player.Io().Reset();
+            m_player.ForgetKnownFiles(); // so that both files are read again
             m_player.Io().Fail({kind, ++n});
             const HRESULT result = Load();
             SCOPED_TRACE(testing::Message() << static_cast<int>(kind) << ", call " << n);
@@ -166,6 +167,12 @@ TEST_F(TreeFiles, AFailedReadNeverCausesAWrite) {
         } while (m_player.Io().FaultCount() != 0);
         EXPECT_GT(n, 2);
     }
+    // Each file is read whole from its start: there is no seek to fail.
+    m_player.Io().Reset();
+    m_player.ForgetKnownFiles();
+    EXPECT_OK(Load());
+    EXPECT_EQ(m_player.Io().Count(EIo::Read), 2);
+    EXPECT_EQ(m_player.Io().Count(EIo::Seek), 0);
 }
 
 TEST_F(TreeFiles, EveryFailedWriteIsReportedAndTheNextCommitMakesUpForIt) {

@@ -86,7 +86,8 @@ LONG CTolvoFileSystem::StartAsyncWriteFile(LONG fileHandle, LONGLONG size) {
     const COpenFile& file = File(fileHandle);
     const std::wstring name = (L"Tolvo" + file.Path() + L'_' + m_deviceId).substr(0, kLongestName);
     SAsyncWrite write{.reservation = Reserve(name), .fileHandle = fileHandle, .total = size};
-    if (file.GetFileSizeByHandle() == 0) {
+    // Sizing an empty file to nothing would change nothing, so a write that announces no size asks nothing.
+    if (size != 0 && file.GetFileSizeByHandle() == 0) {
         // Only a hint for the drive's allocation: if there is no room, the writes will say so.
         Guarded([&] {
             file.SetPosition(size);
@@ -103,12 +104,12 @@ CTolvoFileSystem::AsyncWrites::iterator CTolvoFileSystem::FindWriteOf(LONG fileH
     return write;
 }
 
-ULONG CTolvoFileSystem::AsyncWriteFile(LONG fileHandle, ByteView bytes) {
+ULONG CTolvoFileSystem::AsyncWriteFile(LONG fileHandle, ByteView bytes, std::optional<LONGLONG> offset) {
     SAsyncWrite& write = *FindWriteOf(fileHandle);
     Require(!write.flushAtClose, E_INVALIDARG);
     const COpenFile& file = File(fileHandle);
     ULONG written = 0;
-    if (const HRESULT result = Guarded([&] { written = file.WriteFile(bytes); }); FAILED(result)) {
+    if (const HRESULT result = Guarded([&] { written = file.WriteFile(bytes, offset); }); FAILED(result)) {
         Fail(write.result = result);
     }
     write.written += written;

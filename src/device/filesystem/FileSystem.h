@@ -35,7 +35,8 @@ public:
 
     /// Answers the modify handle. An empty file is grown to the size; E_PENDING while the file has an announced write.
     LONG StartAsyncWriteFile(LONG fileHandle, LONGLONG size);
-    ULONG AsyncWriteFile(LONG fileHandle, ByteView bytes);
+    /// At the file's position, or at `offset` without a seek.
+    ULONG AsyncWriteFile(LONG fileHandle, ByteView bytes, std::optional<LONGLONG> offset = std::nullopt);
     /// Flushes the file. The write is over also when that fails.
     void EndAsyncWriteFile(LONG fileHandle);
     /// Answers the latest failure of a block.

@@ -7,6 +7,7 @@
 namespace {
 
 std::atomic<IKivFileSystem*> g_fileSystem = nullptr;
+std::atomic<ULONGLONG> g_fileSystemSerial = 0;
 
 /// A name that was never set is a missing argument, and not the drive's current folder.
 LPCWSTR NullIfUnset(const std::wstring& name) {
@@ -33,6 +34,11 @@ CKivFile::~CKivFile() {
 
 void CKivFile::SetFileSystem(IKivFileSystem* fileSystem) {
     g_fileSystem = fileSystem;
+    ++g_fileSystemSerial;
+}
+
+ULONGLONG CKivFile::FileSystemSerial() {
+    return g_fileSystemSerial;
 }
 
 HRESULT CKivFile::SetDeviceId(std::wstring_view deviceId) {
@@ -71,6 +77,12 @@ HRESULT CKivFile::Open(bool readOnly) {
     });
 }
 
+HRESULT CKivFile::OpenExisting(bool readOnly) {
+    Close();
+    return Call(&IKivFileSystem::CreateFile, NullIfUnset(m_path),
+                readOnly ? e_lFileAccess_ShareRead : e_lFileAccess_ReadWrite, e_lFileOpen_OpenExisting, &m_fileHandle);
+}
+
 HRESULT CKivFile::Close() {
     // The modify handle is given up also when stopping fails: the write is gone, and its number may go to another.
     const HRESULT stopped = m_modifyHandle == 0 ? S_OK : EndAsyncWriteFile(true);
@@ -98,6 +110,12 @@ HRESULT CKivFile::AsyncWriteFile(ByteView bytes, ULONG& writtenSize) {
     return bytes.empty() ? S_OK
                          : Call(&IKivFileSystem::AsyncWriteFile, m_fileHandle, static_cast<ULONG>(bytes.size()),
                                 bytes.data(), &writtenSize);
+}
+
+HRESULT CKivFile::AsyncWriteFileAt(LONGLONG offset, ByteView bytes, ULONG& writtenSize) {
+    return bytes.empty() ? S_OK
+                         : Call(&IKivFileSystem::AsyncWriteFileAt, m_fileHandle, offset,
+                                static_cast<ULONG>(bytes.size()), bytes.data(), &writtenSize);
 }
 
 HRESULT CKivFile::EndAsyncWriteFile(bool stop) {
@@ -152,6 +170,10 @@ HRESULT CKivFile::GetFileAttribute(LONG& attributes) {
 
 HRESULT CKivFile::GetFileTime(DATE& creation, DATE& lastAccess, DATE& lastWrite) {
     return Call(&IKivFileSystem::GetFileTime, NullIfUnset(m_path), &creation, &lastAccess, &lastWrite);
+}
+
+HRESULT CKivFile::GetFileStamp(LONGLONG& size, FILETIME& lastWrite) {
+    return Call(&IKivFileSystem::GetFileStamp, NullIfUnset(m_path), &size, &lastWrite);
 }
 
 HRESULT CKivFile::DeleteFile() {

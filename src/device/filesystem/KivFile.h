@@ -18,6 +18,8 @@ public:
 
     /// Where all file objects send their calls. Every start-up sets it anew.
     static void SetFileSystem(IKivFileSystem* fileSystem);
+    /// Counts the calls of `SetFileSystem`: what a process knew of the files before a start-up is forgotten.
+    static ULONGLONG FileSystemSerial();
 
     HRESULT SetDeviceId(std::wstring_view deviceId);
     /// Also opens the file, and answers S_OK whatever that gives.
@@ -28,6 +30,8 @@ public:
     /// ending that write by its file handle would no longer find it.
     HRESULT SetKeepOpen(bool keepOpen);
     HRESULT Open(bool readOnly);
+    /// For a file that is known to exist: asks nothing first, and creates nothing.
+    HRESULT OpenExisting(bool readOnly);
     HRESULT Close();
 
     /// `buffer` always has the full size; what was not read is zeros.
@@ -36,6 +40,8 @@ public:
     // Writes are announced, made and ended; the end flushes the medium.
     HRESULT StartAsyncWriteFile(LONGLONG announcedSize);
     HRESULT AsyncWriteFile(ByteView bytes, ULONG& writtenSize);
+    /// The same at an offset, with no seek.
+    HRESULT AsyncWriteFileAt(LONGLONG offset, ByteView bytes, ULONG& writtenSize);
     HRESULT EndAsyncWriteFile(bool stop);
     HRESULT GetModifyingStatus(LONGLONG& writtenSize, LONGLONG& announcedSize);
 
@@ -51,6 +57,11 @@ public:
     HRESULT GetFileSize(LONGLONG& size);
     HRESULT GetFileAttribute(LONG& attributes);
     HRESULT GetFileTime(DATE& creation, DATE& lastAccess, DATE& lastWrite);
+    /// The size is -1 for a missing file.
+    HRESULT GetFileStamp(LONGLONG& size, FILETIME& lastWrite);
+    bool IsOpen() const { return m_fileHandle != 0; }
+    const std::wstring& DeviceId() const { return m_deviceId; }
+    const std::wstring& Path() const { return m_path; }
     HRESULT DeleteFile();
     HRESULT NoOperation(LONG) { return S_OK; }
 

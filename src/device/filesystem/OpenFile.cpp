@@ -39,17 +39,20 @@ HRESULT WriteFailure() {
 
 COpenFile::COpenFile(std::wstring path, EKivFileAccess access, EKivFileOpen method) : m_path(std::move(path)) {
     Check(Traced("CTolvoFileSystem::CreateFileA", [&] {
-        if (method == e_lFileOpen_OpenExisting && !drive::Exists(m_path)) {
-            AppendLogTextAndThrow(E_KIV_FILENOTFOUND, "CTolvoFileSystem::CreateFile( %lS ) exception. LastError:%d",
-                                  m_path, GetLastError());
-        }
-        Require(method == e_lFileOpen_OpenExisting || drive::Exists(m_path.substr(0, m_path.rfind(L'\\') + 1)),
-                E_INVALIDARG);
+        // An existing file is opened without asking after it first: a bus pays for each question. Only a failure
+        // says whether it was missing.
+        const bool existing = method == e_lFileOpen_OpenExisting;
+        Require(existing || drive::Exists(m_path.substr(0, m_path.rfind(L'\\') + 1)), E_INVALIDARG);
         TraceLine(R"(::CreateFileW( "%s" )...)", m_path);
         m_handle = CHandle(CreateFileW(m_path.c_str(), ToWin32(kAccesses, access), FILE_SHARE_READ | FILE_SHARE_WRITE,
                                        nullptr, ToWin32(kDispositions, method), FILE_ATTRIBUTE_NORMAL, nullptr));
+        const DWORD error = GetLastError();
         TraceLine("::CreateFileW()... hFile = 0x%08X", Id());
-        Require(m_handle, E_FAIL, "CTolvoFileSystem::CreateFile( %lS ) failed. LastError:%d", m_path, GetLastError());
+        if (!m_handle && existing && drive::MeansAbsent(error)) {
+            AppendLogTextAndThrow(E_KIV_FILENOTFOUND, "CTolvoFileSystem::CreateFile( %lS ) exception. LastError:%d",
+                                  m_path, error);
+        }
+        Require(m_handle, E_FAIL, "CTolvoFileSystem::CreateFile( %lS ) failed. LastError:%d", m_path, error);
     }));
 }
 
@@ -64,12 +67,18 @@ ULONG COpenFile::ReadFile(ByteSpan buffer) const {
     return read;
 }
 
-ULONG COpenFile::WriteFile(ByteView bytes) const {
+ULONG COpenFile::WriteFile(ByteView bytes, std::optional<LONGLONG> offset) const {
     DWORD written = 0;
     Check(Traced("CTolvoFileSystem::WriteFile", [&] {
         TraceLine("::WriteFile()...");
-        const BOOL done =
-            ::WriteFile(m_handle.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        // On a handle that is not overlapped, the offset only places the write, which still ends when it is done.
+        OVERLAPPED at{};
+        if (offset) {
+            at.Offset = static_cast<DWORD>(*offset);
+            at.OffsetHigh = static_cast<DWORD>(static_cast<ULONGLONG>(*offset) >> 32);
+        }
+        const BOOL done = ::WriteFile(m_handle.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                                      offset ? &at : nullptr);
         TraceLine("::WriteFile()...OK isRtn = %d", done);
         return done ? S_OK : WriteFailure();
     }));

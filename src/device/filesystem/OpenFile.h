@@ -4,6 +4,7 @@
 #include "platform/Bytes.h"
 #include "platform/Handle.h"
 
+#include <optional>
 #include <string>
 
 /// One open file on a player's drive. Failures are thrown.
@@ -17,7 +18,8 @@ public:
 
     // Each answers the count of bytes; a short one is no failure.
     ULONG ReadFile(ByteSpan buffer) const;
-    ULONG WriteFile(ByteView bytes) const;
+    /// At the position, or at `offset` without a seek; the position then lies behind the bytes.
+    ULONG WriteFile(ByteView bytes, std::optional<LONGLONG> offset = std::nullopt) const;
 
     /// Answers the new position.
     LONGLONG SetPosition(LONGLONG offset, EKivFileOrigin origin = e_lFileOrigin_Begin) const;

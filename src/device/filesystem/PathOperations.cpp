@@ -16,11 +16,6 @@ constexpr std::pair<LONG, DWORD> kAttributeBits[] = {
     {e_lFileAttribute_Temporary, FILE_ATTRIBUTE_TEMPORARY},
 };
 
-/// Whether an error of a look-up means that nothing is there, as opposed to that the drive could not say.
-bool MeansAbsent(DWORD error) {
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
-}
-
 CHandle OpenExisting(const std::wstring& path, DWORD access) {
     Require(Exists(path), E_KIV_FILENOTFOUND);
     CHandle file(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -51,10 +46,23 @@ void PrepareToWrite(const std::wstring& source, const std::wstring& destination,
 
 } // namespace
 
+bool MeansAbsent(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
+}
+
 std::optional<DWORD> AttributesOf(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         return attributes;
+    }
+    Require(MeansAbsent(GetLastError()), E_FAIL);
+    return std::nullopt;
+}
+
+std::optional<WIN32_FILE_ATTRIBUTE_DATA> StampOf(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        return data;
     }
     Require(MeansAbsent(GetLastError()), E_FAIL);
     return std::nullopt;
@@ -77,6 +85,11 @@ bool IsFileExist(const std::wstring& path) {
 }
 
 LONGLONG GetFileSize(const std::wstring& path) {
+    // The system's cache knows the size of a file: opening it would be a call on the drive.
+    if (const std::optional<WIN32_FILE_ATTRIBUTE_DATA> data = StampOf(path);
+        data && (data->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return LONGLONG{data->nFileSizeHigh} << 32 | data->nFileSizeLow;
+    }
     const std::optional<LONGLONG> size = FileSize(OpenExisting(path, GENERIC_READ).Get());
     Require(size, E_FAIL);
     return *size;

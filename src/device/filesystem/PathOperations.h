@@ -28,10 +28,15 @@ struct SFileTimes {
 
 namespace drive {
 
+/// Whether an error of a look-up means that nothing is there, as opposed to that the drive could not say.
+bool MeansAbsent(DWORD error);
+
 // These three throw E_FAIL when the drive cannot say.
 /// Win32's bits; none for what is absent.
 std::optional<DWORD> AttributesOf(const std::wstring& path);
 bool Exists(const std::wstring& path);
+/// Size, times and attributes; none for what is absent.
+std::optional<WIN32_FILE_ATTRIBUTE_DATA> StampOf(const std::wstring& path);
 /// False for a folder. With wildcards, the first match decides.
 bool IsFileExist(const std::wstring& path);
 

@@ -1,5 +1,6 @@
 #include "engine/commit/Commit.h"
 
+#include "database/KnownFiles.h"
 #include "engine/commit/BasicTreeFiles.h"
 #include "engine/commit/ExtensionTreeFiles.h"
 #include "engine/commit/InfoRecordWriter.h"
@@ -83,6 +84,8 @@ void Commit(CLibrary& library, std::atomic<int>& percent) {
     };
 
     reach(0);
+    // Each database file is opened and flushed once, and gets only the bytes that differ from what it holds.
+    CWriteSession writes(library.player.DeviceId());
     Logged([&] { CheckDiskFreeSpaceForCommit(library); }, "ERROR: 0x%08X");
     WriteTreeList(library);
     reach(10);
@@ -102,6 +105,7 @@ void Commit(CLibrary& library, std::atomic<int>& percent) {
     Check(AppraiseCurrentBehaviorType(library), "#INFO# Checking Model failed. [0x%08X]");
     reach(80);
     DeletePendingPictureFiles(library);
+    Run([&] { writes.Finish(); });
     Check(tagResult, "#ERROR# End [0x%08X]");
 
     library.changes.Clear();

@@ -15,10 +15,12 @@ ULONGLONG TreeAreasSize(std::size_t groups, std::size_t tracks) {
 
 /// In whole clusters; negative for a file that shrinks.
 LONGLONG Growth(const CPlayer& player, std::wstring_view path, ULONGLONG newSize) {
+    // The commit's first question about the file, and its last until the file is written.
     LONGLONG size = 0;
-    if (FAILED(player.Protocol().GetFileSize(player.DeviceId(), std::wstring(path).c_str(), &size))) {
+    if (FAILED(Guarded([&] { size = CKivFormatFile(player.DeviceId(), path).StampedSize(); }))) {
         size = 0;
     }
+    size = std::max<LONGLONG>(size, 0);
     return static_cast<LONGLONG>(RoundUp(newSize, player.ClusterSize()) - RoundUp(size, player.ClusterSize()));
 }
 
@@ -46,10 +48,7 @@ LONGLONG ExtensionTreeGrowth(const CPlayer& player, CExtensionTreeHelper& tree) 
     tree.UpdateTreeCounts();
     CKivFormatFringeGrpFile file(player.DeviceId(), tree.GetTreeNumber());
     WORD recordSize = CFringeItem::SizeWith(tree.GetFringeFrameCount());
-    LONGLONG size = 0;
-    if (file.IsExist()) {
-        Check(file.GetFileSize(size));
-    }
+    const LONGLONG size = std::max<LONGLONG>(file.StampedSize(), 0);
     // An empty file is a new one whose first write failed, and the commit makes it. One that holds bytes but no header
     // is damaged: the commit stops before it writes anything.
     if (size != 0) {

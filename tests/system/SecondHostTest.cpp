@@ -1,0 +1,63 @@
+// Two host processes that take turns on one player.
+#include "tests/system/EditingHost.h"
+
+namespace {
+
+/// Set for the second process, which this test starts from its own program.
+constexpr const wchar_t* kSecondHost = L"KIV_SECOND_HOST";
+
+bool IsSecondHost() {
+    return _wgetenv(kSecondHost) != nullptr;
+}
+
+/// The same test in another process, on the files that this one's player holds. Answers its exit code.
+DWORD RunSecondHost() {
+    std::wstring program(MAX_PATH, L'\0');
+    program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));
+    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+    std::wstring command =
+        L'"' + program + L"\" --gtest_filter=" + ToWide(test.test_suite_name()) + L'.' + ToWide(test.name());
+    SetEnvironmentVariableW(kSecondHost, L"1");
+    STARTUPINFOW startup{sizeof(startup)};
+    PROCESS_INFORMATION started{};
+    const BOOL created =
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started);
+    SetEnvironmentVariableW(kSecondHost, nullptr);
+    Require(created, E_FAIL);
+    const CHandle process(started.hProcess);
+    const CHandle thread(started.hThread);
+    DWORD exitCode = ERROR_PROCESS_ABORTED;
+    WaitForSingleObject(process.Get(), INFINITE);
+    GetExitCodeProcess(process.Get(), &exitCode);
+    return exitCode;
+}
+
+/// The first process keeps what it has loaded, and knows the bytes that it wrote; the second loads what is there.
+class SecondHost : public CEditingHostTest {
+protected:
+    SecondHost() : CEditingHostTest({.keepContents = IsSecondHost(), .announced = !IsSecondHost()}) {}
+
+    ItemId FirstTrack() const { return Children(Children(Root()).at(0)).at(0); }
+};
+
+TEST_F(SecondHost, ItsCommitInBetweenMakesTheFirstWriteWholeWhatItWrites) {
+    if (IsSecondHost()) {
+        ASSERT_OK(Set(FirstTrack(), e_lItemFringe_Title, L"Uno"));
+        ASSERT_OK(Save());
+        return;
+    }
+    AddTrack(AddGroup(Root(), L"A"), L"One");
+    ASSERT_OK(Save());
+    ASSERT_OK(m_manager->EndTransaction(Id()));
+    ASSERT_EQ(RunSecondHost(), 0U);
+    ASSERT_TRUE(Holds(L"04CNTINF", TrackRecord(1) + 16, Frame("TIT2", L"Uno")));
+
+    // Of the title only the last character differs from what this process wrote, but the file is not what it wrote
+    // last: sending that character alone would leave "Unf".
+    ASSERT_OK(m_manager->StartTransaction(Id()));
+    ASSERT_OK(Set(FirstTrack(), e_lItemFringe_Title, L"Onf"));
+    ASSERT_OK(Save());
+    EXPECT_TRUE(Holds(L"04CNTINF", TrackRecord(1) + 16, Frame("TIT2", L"Onf")));
+}
+
+} // namespace
