@@ -114,6 +114,17 @@ TEST_F(Edit, ATracksNewTagsReachItsRecordItsFileAndTheBrowseTrees) {
     EXPECT_EQ(Property(track, e_lItemInfo_CdTrackNumber).ulVal, 7);
 }
 
+TEST_F(Edit, ATrackIsNotFiledAmongGroupsOneOfWhichHasNoTitle) {
+    // Ann's record in the artist tree loses its title frame.
+    const std::wstring artists = DatabasePath(L"03GINF02");
+    m_player.Write(artists, Patched(m_player.Read(artists), 48 + 16, "'XXXX'"));
+    Connect();
+    EXPECT_EQ(Outline(ArtistTree()), L"(One,Three),Bob(Two)");
+    const ItemId two = Children(Children(Root()).at(0)).at(1);
+    EXPECT_HR(Set(two, e_lItemFringe_Artist, L"Cy"), E_FAIL);
+    EXPECT_EQ(Outline(ArtistTree()), L"(One,Three)");
+}
+
 TEST_F(Edit, ATrackNumberThatTheAudioFileWouldRefuseIsRefusedAndTheOldOneStays) {
     EXPECT_OK(Set(m_two, e_lItemFringe_OriginalTrackNumber, L"07"));
     for (const wchar_t* refused : {L"07/12", L"-1", L" 5", L"+3"}) {

@@ -1,3 +1,5 @@
+#include "platform/Format.h"
+#include "platform/Text.h"
 #include "tests/trees/TreeFixture.h"
 #include "trees/browse/MandatoryBrowseFlow.h"
 #include "trees/browse/OptionalBrowseFlow.h"
@@ -22,10 +24,12 @@ protected:
         tree.SetTreeNumber(2);
         const HRESULT result = Guarded([&] { tree.CacheToMediumContents(m_tracks); });
         m_outline = Outline(tree);
+        m_root = tree.GetRootItemId();
         return result;
     }
 
     std::wstring m_outline;
+    ItemId m_root = 0;
 };
 
 TEST_F(TreeFiles, HoldTheGroupsInOrderAndThenTheFreeNumbers) {
@@ -125,8 +129,13 @@ TEST_F(TreeFiles, UnknownTracksAndGroupsWithoutAParentAreLeftOut) {
     NewTrack();
     PutFiles(2, {.groups = {{1, 1, 1}, {2, 3, 3}, {3, 2, 4}, {4, 0, 0}, {2, 1, 0}}, .tracks = {9, 1, 1, 2}},
              Titled({L"A", L"B", L"C", L"D"}));
+    TakeErrorRecords();
     EXPECT_OK(Load());
     EXPECT_EQ(m_outline, L"A(1 C(2))");
+    EXPECT_THAT(TakeErrorRecords(),
+                ElementsAre("[CExtensionTreeHelper::MakeTrackToMediumContents] #ERROR# " +
+                            ToNarrow(L"拡張グループツリーに存在して基本グループツリーに存在しない。", 932) +
+                            Format("TreeItem=0x%08x : xCFNo=0x0009", m_root)));
 }
 
 TEST_F(TreeFiles, DamagedOnesAreRefusedAndLeftAlone) {

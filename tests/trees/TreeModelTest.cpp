@@ -212,6 +212,22 @@ TEST(Comparison, ANumberIsTheDigitsBehindAnyBlanks) {
     }
 }
 
+TEST_F(TreeModel, AGroupWithoutATitleHasNoKey) {
+    const auto group = [&](const wchar_t* title) {
+        const ItemId item = m_contents.CreateItem(e_lItem_Container, m_basic.GetRootItemId(), e_lPosition_Inside, 1);
+        if (title != nullptr) {
+            m_properties.SetItemText(item, kTitle, title);
+        }
+        return item;
+    };
+    const ItemId untitled = group(nullptr);
+    const ItemId titled = group(L"");
+    EXPECT_FAILS(CompareGroupKey(m_properties, L"", untitled), E_FAIL);
+    EXPECT_FAILS(CheckBoundaryGroupTitles(m_properties, std::array{untitled, titled}), E_FAIL);
+    EXPECT_FAILS(CheckBoundaryGroupTitles(m_properties, std::array{titled, untitled}), E_FAIL);
+    EXPECT_TRUE(CheckBoundaryGroupTitles(m_properties, std::array{titled, titled}));
+}
+
 TEST_F(TreeModel, ASortValueIsPaddedOrReversedAsAsked) {
     const ItemId item = NewTrack({{e_lItemInfo_SortKey_Value, L"10"}});
     const CVariant nine = CVariant::FromText(L"9");

@@ -62,6 +62,7 @@ std::optional<std::wstring> NormalizeNumberText(std::wstring_view text) {
 }
 
 std::wstring GroupKey(const CQadPropertyHelper& properties, ItemId group) {
+    Require(properties.Has(group, e_lItemFringe_Title), E_FAIL);
     return std::wstring(TruncateKey(properties.GetOneItemPropertyText(group, e_lItemFringe_Title)));
 }
 
@@ -73,7 +74,7 @@ bool CheckBoundaryGroupTitles(const CQadPropertyHelper& properties, std::span<co
     if (groups.size() < 2) {
         return false;
     }
-    Require(properties.Has(groups.front(), e_lItemFringe_Title), E_KIV_NOVALUE);
+    Require(properties.Has(groups.front(), e_lItemFringe_Title), E_FAIL);
     return GroupKey(properties, groups.back()).empty();
 }
 

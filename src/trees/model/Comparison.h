@@ -19,7 +19,7 @@ std::optional<int> CompareValues(const VARIANT& a, const VARIANT& b);
 /// The digits that begin a text, behind any blanks, padded in front so that numbers compare as texts.
 std::optional<std::wstring> NormalizeNumberText(std::wstring_view text);
 
-/// A group's title as a key. Throws E_KIV_NOVALUE for a group that has none.
+/// A group's title as a key. Throws E_FAIL for a group that has none.
 std::wstring GroupKey(const CQadPropertyHelper& properties, ItemId group);
 int CompareGroupKey(const CQadPropertyHelper& properties, std::wstring_view key, ItemId group);
 /// Whether the last of several groups is untitled. Such a group stays the last.
