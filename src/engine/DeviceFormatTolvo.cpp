@@ -124,6 +124,8 @@ HRESULT CkoDeviceFormatTolvo::GetMediumCapacity(LONGLONG* usedSize, LONGLONG* fr
     return Guarded([&] {
         Require(usedSize && freeSize && totalSize, E_INVALIDARG);
         State().RequireTransaction();
+        // As the protocol leaves them when the drive cannot tell.
+        *usedSize = *freeSize = *totalSize = 0;
         const SMediumCapacity capacity = State().player.QueryMediumCapacity();
         *usedSize = capacity.used;
         *freeSize = capacity.free;

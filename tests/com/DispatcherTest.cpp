@@ -78,12 +78,70 @@ TEST_F(Dispatcher, EventsWaitForACallThatIsUnderWay) {
 }
 
 TEST(AudioTypes, EachCapabilityBitAddsItsOwn) {
-    const std::pair<DWORD, std::size_t> added[] = {
-        {0x80000, 1}, {0x40000, 2}, {0x20000, 1}, {0x10000, 1}, {0x8000, 8}, {0x4000, 22},
-        {0x2000, 1},  {0x1000, 0},  {0x800, 1},   {0x400, 2},   {0x20, 1},   {0x10, 1},
+    using Kind = std::pair<EKivFileFormat, EKivCodec>;
+    constexpr Kind kMp3{e_lFileFormat_MP3, e_lCodec_MPEG1L3};
+    constexpr Kind kTvbMp3{e_lFileFormat_TVB, e_lCodec_MPEG1L3};
+    constexpr Kind kWma{e_lFileFormat_WindowsMedia, e_lCodec_WMF};
+    constexpr Kind kKq3Wma{e_lFileFormat_KQ3, e_lCodec_WMF};
+    constexpr Kind kMp4Aac{e_lFileFormat_MP4, e_lCodec_AACLC};
+    constexpr Kind kKq3Aac{e_lFileFormat_KQ3, e_lCodec_AACLC};
+    constexpr Kind kMp4Sbr{e_lFileFormat_MP4, e_lCodec_AACSBR};
+    constexpr Kind kTvbSbr{e_lFileFormat_TVB, e_lCodec_AACSBR};
+    constexpr Kind kKq3Sbr{e_lFileFormat_KQ3, e_lCodec_AACSBR};
+    constexpr Kind kWav{e_lFileFormat_WAV, e_lCodec_PCM};
+    constexpr Kind kTvbPcm{e_lFileFormat_TVB, e_lCodec_PCM};
+    constexpr Kind kTvbLosslessPlus{e_lFileFormat_TVB, e_lCodec_LosslessQB3plus};
+    // The count of rows after the fourteen of every player, and their kinds, each once for a run of rows.
+    const std::vector<std::tuple<DWORD, std::size_t, std::vector<Kind>>> added = {
+        {0x80000, 1, {kMp3}},
+        {0x40000, 2, {kWav, kTvbPcm}},
+        {0x20000, 1, {kTvbMp3}},
+        {0x10000, 1, {kWma}},
+        {0x8000, 8, {{e_lFileFormat_KQ3, e_lCodec_QUBRAX}, {e_lFileFormat_KQ3, e_lCodec_LosslessQB3plus}}},
+        {0x4000,
+         22,
+         {{e_lFileFormat_TVB, e_lCodec_QUBRA3},
+          {e_lFileFormat_TVB, e_lCodec_QUBRAX},
+          {e_lFileFormat_TVB, e_lCodec_LosslessQB3},
+          kTvbLosslessPlus}},
+        {0x2000, 1, {kKq3Wma}},
+        {0x1000, 0, {}},
+        {0x800, 1, {kMp4Aac}},
+        {0x400, 2, {kMp4Sbr, kTvbSbr}},
+        {0x20, 1, {kKq3Aac}},
+        {0x10, 1, {kKq3Sbr}},
+        // All of them, in the order of the rows: the second container's MP3 follows its codec family.
+        {0xFFFFFF,
+         55 - 14,
+         {kMp3,
+          {e_lFileFormat_KQ3, e_lCodec_QUBRAX},
+          {e_lFileFormat_KQ3, e_lCodec_LosslessQB3plus},
+          {e_lFileFormat_TVB, e_lCodec_QUBRA3},
+          {e_lFileFormat_TVB, e_lCodec_QUBRAX},
+          {e_lFileFormat_TVB, e_lCodec_LosslessQB3},
+          kTvbLosslessPlus,
+          kTvbMp3,
+          kWma,
+          kKq3Wma,
+          kMp4Aac,
+          kKq3Aac,
+          kMp4Sbr,
+          kTvbSbr,
+          kKq3Sbr,
+          kWav,
+          kTvbPcm}},
     };
-    for (const auto& [bit, count] : added) {
-        EXPECT_EQ(AudioTypesOfPlayer(bit).size(), 14 + count) << bit;
+    for (const auto& [bits, count, kinds] : added) {
+        const std::vector<SKivAudioType_> types = AudioTypesOfPlayer(bits);
+        std::vector<Kind> runs;
+        for (std::size_t i = 14; i < types.size(); ++i) {
+            const Kind kind{types[i].m_eFileFormat, types[i].m_eCodec};
+            if (runs.empty() || runs.back() != kind) {
+                runs.push_back(kind);
+            }
+        }
+        EXPECT_EQ(types.size(), 14 + count) << bits;
+        EXPECT_EQ(runs, kinds) << bits;
     }
 
     std::vector<ULONG> kilobits;

@@ -443,6 +443,19 @@ TEST_F(Load, ReadsWaitForTheEndOfAnOperationButCheckTheirArgumentsFirst) {
     EXPECT_EQ(item, rock);
 }
 
+TEST_F(Load, ACapacityThatTheDriveCannotTellIsZeroAndARefusedOneIsLeft) {
+    Connect();
+    m_player.Io().Fail({EIo::FreeSpace});
+    LONGLONG sizes[] = {7, 7, 7};
+    EXPECT_HR(m_manager->GetMediumCapacity(Id(), &sizes[0], &sizes[1], &sizes[2]), 0x8004E009);
+    EXPECT_THAT(sizes, ElementsAre(0, 0, 0));
+
+    ASSERT_OK(m_manager->EndTransaction(Id()));
+    std::ranges::fill(sizes, 7);
+    EXPECT_HR(m_manager->GetMediumCapacity(Id(), &sizes[0], &sizes[1], &sizes[2]), 0x8004E007);
+    EXPECT_THAT(sizes, ElementsAre(7, 7, 7));
+}
+
 TEST_F(Load, APlayerDescribesItself) {
     sim::SetPlugInSetting(L"DeviceCapabilityExtension", Hex("00 30 00"));
     Connect();
