@@ -94,4 +94,32 @@ TEST_F(EditLimit, GroupsNestSevenLevelsDeep) {
     EXPECT_EQ(Outline(Root()), L"B(Three),L(L(L(L(L(L(L,A(One,Two)))))))");
 }
 
+TEST_F(EditLimit, TheChildMaximumFollowsTheTreeAlone) {
+    const ItemId lists = AddPlaylistTree();
+    const ItemId list = AddGroup(lists, L"L");
+    const ItemId artist = Children(ArtistTree()).at(0);
+    const std::pair<ItemId, LONG> kCases[] = {
+        {Root(), 4096}, {m_a, 4096},           {m_one, 0},      {Root(e_lItemTree_PlayList), 8192}, {lists, 8192},
+        {list, 8192},   {ArtistTree(), 65535}, {artist, 65535}, {Children(artist).at(0), 0},
+    };
+    for (const auto& [item, expected] : kCases) {
+        LONG maximum = -1;
+        EXPECT_OK(m_manager->GetChildItemMaxCount(Id(), item, &maximum));
+        EXPECT_EQ(maximum, expected) << item;
+    }
+    const ItemId root = Root();
+    ASSERT_OK(Save());
+    TakeErrorRecords();
+    LONG maximum = -1;
+    EXPECT_HR(m_manager->GetChildItemMaxCount(Id(), 0x7FFF, &maximum), E_FAIL);
+    Check(m_manager->EndTransaction(Id()));
+    EXPECT_HR(m_manager->GetChildItemMaxCount(Id(), root, &maximum), 0x8004E007);
+    // The player's answers to the readiness polls come at any time.
+    std::vector<std::string> records = TakeErrorRecords();
+    std::erase_if(records, [](const std::string& record) { return record.starts_with("[CTolvoDeviceControl::"); });
+    EXPECT_THAT(records, ElementsAre("[CkoDeviceFormatTolvo::GetChildItemMaxCount] "
+                                     "CKivApiBaseMediumContents::GetItemType() failed. [0x8004E01D]",
+                                     "[CkoDeviceFormatTolvo::GetChildItemMaxCount] Transaction hasn't been started."));
+}
+
 } // namespace
