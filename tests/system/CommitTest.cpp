@@ -1,4 +1,5 @@
 // The operations that write to the player: commit, delete, erase and the conversion between database modes.
+#include "platform/Text.h"
 #include "tests/system/EditingHost.h"
 
 using sim::EIo;
@@ -491,7 +492,11 @@ TEST_F(Converting, ThatFailedBarsEditsUntilACommitHasFinishedIt) {
     m_player.Io().Fail({EIo::Write, 1, L"04CNTINF"});
     Connect();
     EXPECT_EQ(MediumProperty(e_lMediumProperty_BehaviorType).lVal, 2);
+    TakeErrorRecords();
     EXPECT_HR(TryCreate(Root()), 0x8004E007);
+    EXPECT_THAT(TakeErrorRecords(),
+                testing::Contains("[CkoDeviceFormatTolvo::CreateItem] " +
+                                  ToNarrow(L"現在の動作モードでは許可されていない。", kShiftJisCodePage)));
     EXPECT_OK(Save());
     EXPECT_TRUE(Holds(L"04CNTINF", kVersionOffset, Hex("0200")));
     EXPECT_OK(TryCreate(Root()));

@@ -1,4 +1,5 @@
 // How much a medium holds: groups, tracks, playlist entries, track numbers and levels.
+#include "platform/Text.h"
 #include "sim/player/DatabaseWriter.h"
 #include "tests/system/TwoGroups.h"
 
@@ -9,11 +10,27 @@ namespace {
 
 using EditLimit = CTwoGroupsTest;
 
+/// The records since the last call, as the error log holds them, without the player's answers to the readiness polls,
+/// which come at any time.
+std::vector<std::string> EngineRecords() {
+    std::vector<std::string> records = TakeErrorRecords();
+    std::erase_if(records, [](const std::string& record) { return record.starts_with("[CTolvoDeviceControl::"); });
+    return records;
+}
+
+std::string Record(const char* method, std::wstring_view text) {
+    return "[CkoDeviceFormatTolvo::" + std::string(method) + "] " + ToNarrow(text, kShiftJisCodePage);
+}
+
 TEST_F(EditLimit, AMediumHolds4096Groups) {
     for (int count = 2; count < 4096; ++count) {
         ASSERT_OK(TryCreate(m_b, e_lPosition_Back));
     }
+    EngineRecords();
     EXPECT_HR(TryCreate(Root()), 0x8004E01A);
+    EXPECT_THAT(
+        EngineRecords(),
+        ElementsAre(Record("CreateItemCheck", L"#ERROR#  The number of groups reached the upper limit. [Group:4096]")));
     ASSERT_OK(Save());
     EXPECT_EQ(Database(L"03GINF01").size(), GroupRecord(4097));
     EXPECT_TRUE(Holds(L"01TREE01", 0x34, Hex("1000 0008 0000 1000")));
@@ -48,7 +65,11 @@ TEST_F(EditLimit, AGroupHolds999Tracks) {
 
     EXPECT_FAILS(Move(outsiders, full), 0x8004E019);
     EXPECT_THAT(Move({Children(full).front(), outsiders.front()}, full), ElementsAre(S_OK, S_OK));
+    EngineRecords();
     EXPECT_HR(TryCreate(full, e_lPosition_Inside, e_lItem_Component), 0x8004E019);
+    EXPECT_THAT(EngineRecords(),
+                ElementsAre(Record("ModifyItemCheck",
+                                   L"#ERROR# グループ内のトラック数が規定数をこえようとした。現在 999 トラック")));
     EXPECT_FAILS(AddTrack(full, L"Too many"), E_FAIL);
     EXPECT_EQ(Children(full).size(), 999);
 }
@@ -92,6 +113,46 @@ TEST_F(EditLimit, GroupsNestSevenLevelsDeep) {
     ASSERT_OK(Save());
     Connect();
     EXPECT_EQ(Outline(Root()), L"B(Three),L(L(L(L(L(L(L,A(One,Two)))))))");
+}
+
+TEST_F(EditLimit, APlaceAgainstTheRulesIsRecordedWithItsReason) {
+    const ItemId outer = CreateGroup(L"C");
+    AddGroup(outer, L"D");
+    EngineRecords();
+    EXPECT_HR(TryCreate(Root(), e_lPosition_Inside, e_lItem_Component), E_INVALIDARG);
+    EXPECT_HR(TryCreate(outer, e_lPosition_Inside, e_lItem_Component), E_INVALIDARG);
+    EXPECT_HR(TryCreate(m_a), E_INVALIDARG);
+    EXPECT_THAT(EngineRecords(),
+                ElementsAre(Record("ModifyItemCheck", L"#ERROR# ルートにトラックを置こうとした。"),
+                            Record("ModifyItemCheck", L"#ERROR# トラックをグループと混在させようとした。親グループ " +
+                                                          std::to_wstring(outer)),
+                            Record("ModifyItemCheck", L"#ERROR# グループをトラックと混在させようとした。親グループ " +
+                                                          std::to_wstring(m_a))));
+}
+
+TEST_F(EditLimit, TheChildMaximumFollowsTheTreeAlone) {
+    const ItemId lists = AddPlaylistTree();
+    const ItemId list = AddGroup(lists, L"L");
+    const ItemId artist = Children(ArtistTree()).at(0);
+    const std::pair<ItemId, LONG> kCases[] = {
+        {Root(), 4096}, {m_a, 4096},           {m_one, 0},      {Root(e_lItemTree_PlayList), 8192}, {lists, 8192},
+        {list, 8192},   {ArtistTree(), 65535}, {artist, 65535}, {Children(artist).at(0), 0},
+    };
+    for (const auto& [item, expected] : kCases) {
+        LONG maximum = -1;
+        EXPECT_OK(m_manager->GetChildItemMaxCount(Id(), item, &maximum));
+        EXPECT_EQ(maximum, expected) << item;
+    }
+    const ItemId root = Root();
+    ASSERT_OK(Save());
+    EngineRecords();
+    LONG maximum = -1;
+    EXPECT_HR(m_manager->GetChildItemMaxCount(Id(), 0x7FFF, &maximum), E_FAIL);
+    Check(m_manager->EndTransaction(Id()));
+    EXPECT_HR(m_manager->GetChildItemMaxCount(Id(), root, &maximum), 0x8004E007);
+    EXPECT_THAT(EngineRecords(), ElementsAre(Record("GetChildItemMaxCount",
+                                                    L"CKivApiBaseMediumContents::GetItemType() failed. [0x8004E01D]"),
+                                             Record("GetChildItemMaxCount", L"Transaction hasn't been started.")));
 }
 
 } // namespace

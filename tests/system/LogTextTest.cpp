@@ -470,6 +470,29 @@ TEST_F(LogTexts, TheLineThatTakesTheErrorLogBeyondTwoMebibytesMovesItAside) {
     EXPECT_EQ(fs::file_size(backup), 0x200000U + line);
 }
 
+TEST_F(LogTexts, AnEngineTracesWhatItLearnsOfItsPlayer) {
+    // The record of what the player says of itself is a class of its own.
+    constexpr const char* kEngine =
+        R"(<LOG><FACTORY name="IOutputLogSystemFactory" class="tpLogSys::File::COutputLogSystemFactory" )"
+        R"(autoflush="true"/><FILTERLIST><FILTER subject="CkoDeviceFormatTolvo" minLevel="10" maxLevel="10"/>)"
+        R"(<FILTER subject="CkoDeviceFormatTolvo::CDeviceInfo" minLevel="10" maxLevel="10"/></FILTERLIST></LOG>)";
+    if (!InOwnHost({}, kEngine)) {
+        return;
+    }
+    const std::string start = kEntry + " CkoDeviceFormatTolvo::Initialize()";
+    const std::vector<std::string> trace = TraceOfThreadThatWrote(start);
+    const auto first = std::ranges::find(trace, start);
+    const auto last =
+        std::find(first, trace.end(), kExit + " CkoDeviceFormatTolvo::Initialize() : return 0x00000000 [0]");
+    ASSERT_NE(last, trace.end());
+    const std::string info = " CkoDeviceFormatTolvo::CDeviceInfo::Init()";
+    EXPECT_THAT(std::vector(first + 1, last),
+                ElementsAre(kBar + " DeviceID = \"" + ToNarrow(BstrView(m_host->Id())) + '"', kBar + kEntry + info,
+                            kBar + kExit + info + " : return 0x00000000 [0]",
+                            kBar + " DriverLetter: " + static_cast<char>(m_host->m_player.Drive()),
+                            kBar + " CacheControl: -1"));
+}
+
 TEST_F(LogTexts, TheDeviceControlTracesTheIdentificationAndEachCommand) {
     constexpr const char* kDeviceControl =
         R"(<LOG><FACTORY name="IOutputLogSystemFactory" class="tpLogSys::File::COutputLogSystemFactory" )"

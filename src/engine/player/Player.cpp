@@ -79,7 +79,9 @@ void CPlayer::InitCapabilities() {
 }
 
 void CPlayer::InitDeviceInfo() {
-    const CFunctionLog scope("CkoDeviceFormatTolvo::CDeviceInfo::Init");
+    // A player that does not answer leaves the texts empty, and the step succeeds all the same.
+    const HRESULT result = S_OK;
+    const CFunctionLog scope("CkoDeviceFormatTolvo::CDeviceInfo::Init", &result);
     Guarded([&] {
         const CVendorCommandBlock command = InitDevInfo();
         const Bytes answer =
