@@ -96,4 +96,3 @@ TEST_F(GroupTreeManager, ARowThatTheDriveFailsToReadIsAMalformedList) {
 }
 
 } // namespace
-

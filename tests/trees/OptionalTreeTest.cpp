@@ -72,7 +72,7 @@ TEST_F(OptionalTree, OrdersTracksByItsSortKindAndWhatIsNoNumberLast) {
     };
     for (const auto& [sortKind, expected] : cases) {
         auto& tree = Tree({{"TYER"_4cc}, sortKind});
-        for (WORD number = 1; number <= m_tracks.size(); ++number) {
+        for (WORD number = 1; number <= static_cast<WORD>(m_tracks.size()); ++number) {
             tree.AddTrack(Track(number));
         }
         EXPECT_EQ(Outline(tree), expected);
