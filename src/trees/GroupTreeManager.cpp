@@ -38,9 +38,14 @@ void CGroupTreeManager::UpdateTreeListFile(WORD depth) {
     file.RequireFileHeader();
     CGroupTreeListBlock block(file, CKivFormatTreeListFile::kTreeListBlockId, E_KIV_BADFORMAT);
     Require(block.GetChildCount() != 0, E_KIV_BADFORMAT);
-    block.ReadBlockData();
 
-    CRecordRun run = block.ReadChildBlocks(block.FindRow(kBasicTreeNumber).value_or(0), 1);
+    // A row that cannot be read, also for a failing drive, is a list without a readable basic tree.
+    CRecordRun run;
+    Require(SUCCEEDED(Guarded([&] {
+                block.ReadBlockData();
+                run = block.ReadChildBlocks(block.FindRow(kBasicTreeNumber).value_or(0), 1);
+            })),
+            E_KIV_BADFORMAT);
     const auto row = run.At<CTreeItem>(0, E_KIV_BADFORMAT);
     row.SetNumber(kBasicTreeNumber);
     row.SetTreeType(e_TreeType_BasicGroupTree);

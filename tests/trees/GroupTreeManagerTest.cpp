@@ -81,4 +81,18 @@ TEST_F(GroupTreeManager, TheDepthGoesIntoTheBasicTreesRowWhereverThatStands) {
     EXPECT_FAILS(m_manager.UpdateTreeListFile(3), 0x8004E017);
 }
 
+TEST_F(GroupTreeManager, ARowThatTheDriveFailsToReadIsAMalformedList) {
+    // The file's header, its table, the list's header, the list, the row.
+    const ULONG expected[] = {0x80004005, 0x80004005, 0x8004E017, 0x8004E017, 0x8004E017};
+    for (int n = 1; n <= std::ssize(expected); ++n) {
+        Put({"0001 0001", "0002 0003"}, Titled({L"1", L"2"}));
+        const Bytes before = m_player.Read(kListFile);
+        m_player.Io().Reset();
+        m_player.Io().Fail({sim::EIo::Read, n, L"00GTRLST"});
+        EXPECT_FAILS(m_manager.UpdateTreeListFile(3), expected[n - 1]) << n;
+        EXPECT_EQ(m_player.Io().FaultCount(), 1) << n;
+        EXPECT_EQ(m_player.Read(kListFile), before) << n;
+    }
+}
+
 } // namespace

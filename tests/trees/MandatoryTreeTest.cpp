@@ -48,6 +48,16 @@ TEST_F(MandatoryTree, AnAlbumIsInTheOrderOfItsTrackNumbersWhichOnlyTheFilesHold)
     EXPECT_THAT(m_rebuilt, ElementsAre(first, unnumbered));
 }
 
+TEST_F(MandatoryTree, AnAlbumIsTheOneTheDatabaseHeldBeforeTheTrackNumberWasFetched) {
+    // The record has neither; fetching the number from the file brings the file's album along.
+    auto& tree = NewTree<CBfMandatoryAlbumTree>();
+    const ItemId track = NewTrack();
+    m_onlyInFile[track] = {{kAlbum, L"X"}, {kTrackNumber, L"1"}};
+    tree.AddTrack(track);
+    EXPECT_EQ(Outline(tree), L"(1)");
+    EXPECT_EQ(m_properties.GetOneItemPropertyText(track, kAlbum), L"X");
+}
+
 TEST_F(MandatoryTree, TracksOfALoadedAlbumAreReadOnlyWhenComparedAndOnlyOnce) {
     STreeRecords records{.groups = {{1, 1, 1}}};
     for (WORD number = 1; number <= 7; ++number) {

@@ -72,7 +72,7 @@ TEST_F(OptionalTree, OrdersTracksByItsSortKindAndWhatIsNoNumberLast) {
     };
     for (const auto& [sortKind, expected] : cases) {
         auto& tree = Tree({{"TYER"_4cc}, sortKind});
-        for (WORD number = 1; number <= m_tracks.size(); ++number) {
+        for (WORD number = 1; number <= static_cast<WORD>(m_tracks.size()); ++number) {
             tree.AddTrack(Track(number));
         }
         EXPECT_EQ(Outline(tree), expected);
@@ -191,6 +191,25 @@ TEST_F(OptionalTree, ARecordHoldsTheFramesThatThePlayerAskedFor) {
     Commit(tree);
     EXPECT_EQ(m_player.Read(L"\\TVRAUDIO\\03GINF2D.DAT"),
               GroupFile({Record("00*8 00001234", {title, Frame("PICP", L"1"), Frame("PIC0", L"2|3"), reading})}));
+}
+
+TEST_F(OptionalTree, PicturesTakeTheFreeFramesOfARecordThatHasRoomForThem) {
+    // Written by a host that left room for four frames but used two.
+    const auto roomy = [](std::wstring_view title) {
+        Bytes record = Sorted(title, title);
+        record.resize(record.size() + 2 * 128);
+        return record;
+    };
+    PutFiles(45, {.groups = {{1, 1}, {2, 1}}}, {roomy(L"A"), roomy(L"B")});
+    auto& tree = Tree({{"TPE1"_4cc}, 0, {"TTCC"_4cc}});
+    tree.SetFringeFrames({"TIT2"_4cc, "XSOT"_4cc, "PICP"_4cc, "PIC0"_4cc});
+    tree.CacheToMediumContents(m_tracks);
+    StorePictures(At(tree, {1}), {L"1", L"2", L"3"});
+    tree.MarkChanged(At(tree, {1}));
+    Commit(tree);
+    EXPECT_EQ(m_player.Read(L"\\TVRAUDIO\\03GINF2D.DAT"),
+              GroupFile({roomy(L"A"), Record("00*12", {Frame("TIT2", L"B"), Frame("XSOT", L"B"), Frame("PICP", L"1"),
+                                                       Frame("PIC0", L"2|3")})}));
 }
 
 TEST_F(OptionalTree, KnowsWhichLayoutsItCanBuild) {

@@ -17,24 +17,31 @@ void CMandatoryBrowseFlow::ResetTree() {
     SetPlayTime(m_properties, GetRootItemId(), 0);
 }
 
-ItemId CMandatoryBrowseFlow::AddTrackBy(ItemId track, EKivItemProperty sortProperty, ULONG flags) {
-    const ItemId group = FindOrCreateRootGroup(FrameTextOf(m_contents, track, m_layout.keyFrames[0]));
-    const CVariant key = CVariant::FromText(m_properties.TextOrEmpty(track, sortProperty));
-    return InsertTrackSorted(track, group, sortProperty, key, flags);
+std::wstring CMandatoryBrowseFlow::KeyOf(ItemId track) const {
+    return FrameTextOf(m_contents, track, m_layout.keyFrames[0]);
+}
+
+ItemId CMandatoryBrowseFlow::AddTrackBy(ItemId track, std::wstring_view key, EKivItemProperty sortProperty,
+                                        ULONG flags) {
+    const ItemId group = FindOrCreateRootGroup(key);
+    const CVariant sortValue = CVariant::FromText(m_properties.TextOrEmpty(track, sortProperty));
+    return InsertTrackSorted(track, group, sortProperty, sortValue, flags);
 }
 
 ItemId CBfMandatoryArtistTree::AddTrack(ItemId track) {
-    return AddTrackBy(track, e_lItemFringe_Title, e_Compare_Plain);
+    return AddTrackBy(track, KeyOf(track), e_lItemFringe_Title, e_Compare_Plain);
 }
 
 ItemId CBfMandatoryAlbumTree::AddTrack(ItemId track) {
+    // The album is the one the database holds, also where the file that is read for the number names another.
+    const std::wstring key = KeyOf(track);
     // The track's record does not hold its number on the album.
     if (m_properties.TextOrEmpty(track, e_lItemFringe_OriginalTrackNumber).empty()) {
         m_context.engine.MakeADFFringeToMediumContents(track);
     }
-    return AddTrackBy(track, e_lItemFringe_OriginalTrackNumber, e_Compare_PadNumbers);
+    return AddTrackBy(track, key, e_lItemFringe_OriginalTrackNumber, e_Compare_PadNumbers);
 }
 
 ItemId CBfMandatoryGenreTree::AddTrack(ItemId track) {
-    return AddTrackBy(track, e_lItemFringe_Title, e_Compare_Plain);
+    return AddTrackBy(track, KeyOf(track), e_lItemFringe_Title, e_Compare_Plain);
 }

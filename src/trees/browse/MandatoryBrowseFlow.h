@@ -12,8 +12,10 @@ public:
 protected:
     CMandatoryBrowseFlow(const STreeContext& context, FourCC keyFrame);
 
-    /// Files the track under its key, in the order of `sortProperty`. A missing text counts as empty.
-    ItemId AddTrackBy(ItemId track, EKivItemProperty sortProperty, ULONG flags);
+    /// The text that the track is filed under. A missing text counts as empty.
+    std::wstring KeyOf(ItemId track) const;
+    /// Files the track under `key`, in the order of `sortProperty`. A missing text counts as empty.
+    ItemId AddTrackBy(ItemId track, std::wstring_view key, EKivItemProperty sortProperty, ULONG flags);
 };
 
 class CBfMandatoryArtistTree final : public CMandatoryBrowseFlow {
