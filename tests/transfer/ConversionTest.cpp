@@ -128,13 +128,22 @@ TEST_F(Conversion, AWmaMustBeOfAFormThatThePlayerPlays) {
                 ElementsAre("TvrWmaFringe", "OpenPcFile(a.wma, 1)", "ClosePcFile", "TvrWmaToTvaWmaBroker",
                             "init(a.wma, 0xFFFF)", "readData", "readData"));
     EXPECT_EQ(Track().header, kMp3Header);
-    constexpr std::tuple<std::size_t, LONG, ULONG> kCases[] = {{0, 6, 0x8004E000}, {1, 48000, 0x8004E000},
-                                                               {1, 0, S_OK},       {2, 1, 0x8004E000},
-                                                               {3, 8, 0x8004E000}, {3, 24, S_OK}};
-    for (const auto& [property, value, result] : kCases) {
+    constexpr std::tuple<std::size_t, LONG, const char*> kCases[] = {
+        {0, 6, "nFormatId != tpcFormat_WindowsMedia"},
+        {1, 48000, "nSamplingRate != 0 && nSamplingRate != 44100"},
+        {1, 0, nullptr},
+        {2, 1, "nChannel != 2"},
+        {3, 8, "nBitsPerSample != 16 && nBitsPerSample != 24"},
+        {3, 24, nullptr}};
+    for (const auto& [property, value, refusal] : kCases) {
         GiveWmaProperties();
         m_script.properties[property].second = Text(std::to_wstring(value));
-        EXPECT_HR(Transfer(L"a.wma"), result) << property << ' ' << value;
+        TakeErrorRecords();
+        EXPECT_HR(Transfer(L"a.wma"), refusal ? 0x8004E000 : S_OK) << property << ' ' << value;
+        if (refusal) {
+            EXPECT_THAT(TakeErrorRecords(),
+                        Contains(std::string("[CQadTransfer_Wma_to_TvbWma::CheckWmaProperty] ") + refusal));
+        }
     }
 }
 
@@ -240,6 +249,41 @@ TEST_F(Conversion, EveryFailedCallOfAComponentEndsTheJob) {
     for (const auto& [call, result] : kCases) {
         FailCall(call);
         EXPECT_HR(Transfer(L"a.mp3"), result) << call;
+    }
+}
+
+TEST_F(Conversion, AFailedReadIsRecordedUnderTheStepThatAskedForIt) {
+    WriteDeviceFile("FFFF", "00002030 00*11 F6");
+    const Bytes header = AudioHeader("0001", "00002030", kLongest);
+    m_script.packagedFile = {.m_ulCodecKind = 1, .m_ulBitRate = 132000};
+    struct SCase {
+        const wchar_t* source;
+        int failedRead; // the header of a packaged file comes in the first two
+        const char* step;
+        ULONG capabilities = kEveryCapability;
+    };
+    const SCase kCases[] = {
+        {L"a.mp3", 1, "CQadTransfer_Mp3_to_TvbMp3::GetAudioData"},
+        {L"a.wma", 1, "CQadTransfer_Wma_to_TvbWma::GetAudioData"},
+        {L"a.wav", 1, "CQadTransfer_WavPcm_to_TvbPcm::GetAudioData"},
+        {L"a.m4a", 1, "CQadTransfer_Mp4Aac_to_TvbAac::GetAudioData"},
+        {L"a.tva", 1, "CQadTransfer_Convert_Tva::GetAudioData", 0},
+        {L"a.tvr", 2, "CQadTransfer_TvrQb3x_to_TvaQb3x::BeginCopyAudioData"},
+        {L"a.tvr", 3, "CQadTransfer_TvrQb3x_to_TvaQb3x::GetAudioData"},
+    };
+    for (const SCase& row : kCases) {
+        SCOPED_TRACE(&row - kCases);
+        Give({{0x1101, 0x2001}, {0x1110, 44100}, {0x110C, 2}, {0x111C, 16}, {0x1102, 2}});
+        m_script.blocks = {Bytes(header.begin(), header.begin() + 50), Bytes(header.begin() + 50, header.end()),
+                           Hex("01")};
+        int reads = 0;
+        m_script.onCall = [&](const std::string& call) {
+            return call == "readData" && ++reads == row.failedRead ? E_ACCESSDENIED : S_OK;
+        };
+        TakeErrorRecords();
+        EXPECT_HR(Transfer(row.source, row.capabilities), E_FAIL);
+        EXPECT_THAT(TakeErrorRecords(),
+                    Contains(std::string("[") + row.step + "] m_pBroker->readData() failed.[0x80070005]"));
     }
 }
 

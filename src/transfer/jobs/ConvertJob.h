@@ -66,7 +66,9 @@ private:
 template <class Broker>
 class CBrokerJob : public CQadTransfer_Convert {
 protected:
-    explicit CBrokerJob(const SKivTransferRequest_& request) : CQadTransfer_Convert(request) {}
+    /// `getAudioData` is the name under which the log shows a failed read of the audio.
+    CBrokerJob(const SKivTransferRequest_& request, const char* getAudioData)
+        : CQadTransfer_Convert(request), m_getAudioData(getAudioData) {}
 
     template <class Class>
     void CreateBroker(SLogText whenFailed) {
@@ -74,6 +76,12 @@ protected:
     }
 
     CTaskArray<BYTE> GetAudioData() override {
+        const CFunctionLog scope(Untraced(m_getAudioData));
+        return ReadData();
+    }
+
+    /// The broker's next block. A failure is recorded under the step that asks for it.
+    CTaskArray<BYTE> ReadData() {
         BYTE* data = nullptr;
         ULONG size = 0;
         const HRESULT result = m_pBroker->readData(&data, &size);
@@ -84,4 +92,7 @@ protected:
     }
 
     ComPtr<Broker> m_pBroker;
+
+private:
+    const char* m_getAudioData;
 };

@@ -15,7 +15,8 @@ protected:
 
     CQadTransfer_Convert_Tva(const SKivTransferRequest_& request, std::unique_ptr<Tpd::TVA::CTvaFile> source,
                              bool notGrouping, SRoute route)
-        : CBrokerJob(request), m_SrcFile(std::move(source)), m_notGrouping(notGrouping), m_route(route) {}
+        : CBrokerJob(request, "CQadTransfer_Convert_Tva::GetAudioData"), m_SrcFile(std::move(source)),
+          m_notGrouping(notGrouping), m_route(route) {}
 
 private:
     void PrepareSrcFile() override;

@@ -23,7 +23,7 @@ STvaAudioHead CQadTransfer_TvrQb3x_to_TvaQb3x::CollectAudioHeader() {
     Bytes stream;
     const auto collect = [&](std::size_t size) {
         while (stream.size() < size) {
-            const CTaskArray<BYTE> block = CBrokerJob::GetAudioData();
+            const CTaskArray<BYTE> block = ReadData();
             Require(!block.empty(), E_FAIL, "nData == 0");
             Append(stream, block);
         }

@@ -6,7 +6,7 @@
 class CQadTransfer_TvrQb3x_to_TvaQb3x final : public CBrokerJob<ITvrTvrfToQbpBroker> {
 public:
     CQadTransfer_TvrQb3x_to_TvaQb3x(const SKivTransferRequest_& request, const STvrPackagedFileInfo& info)
-        : CBrokerJob(request), m_info(info) {}
+        : CBrokerJob(request, "CQadTransfer_TvrQb3x_to_TvaQb3x::GetAudioData"), m_info(info) {}
 
 private:
     void PrepareSrcFile() override;

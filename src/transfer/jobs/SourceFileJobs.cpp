@@ -77,6 +77,7 @@ void CQadTransfer_Wma_to_TvbWma::PrepareSrcFile() {
 }
 
 void CQadTransfer_Wma_to_TvbWma::CheckWmaProperty() const {
+    const CFunctionLog scope(Untraced("CQadTransfer_Wma_to_TvbWma::CheckWmaProperty"));
     const auto requireOneOf = [&](ULONG id, std::initializer_list<LONG> playable, SLogText otherwise) {
         Require(std::ranges::count(playable, NumberIn(*m_pSrcFileFringe.Get(), id)) != 0, E_KIV_NOTSUPPORTED,
                 otherwise);

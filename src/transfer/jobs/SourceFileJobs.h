@@ -7,7 +7,8 @@ class CQadTransfer_Mp3_to_TvbMp3 final : public CBrokerJob<ITvrMp3ToTv3Broker> {
 public:
     /// Without `asTvb` the track gets the header word of the players that know only the other MP3 variant.
     CQadTransfer_Mp3_to_TvbMp3(const SKivTransferRequest_& request, bool asTvb)
-        : CBrokerJob(request), m_asTvb(asTvb), m_brokerBlock(std::to_array(request.m_abyteBrokerBlock)) {}
+        : CBrokerJob(request, "CQadTransfer_Mp3_to_TvbMp3::GetAudioData"), m_asTvb(asTvb),
+          m_brokerBlock(std::to_array(request.m_abyteBrokerBlock)) {}
 
 private:
     void PrepareSrcFile() override;
@@ -20,7 +21,8 @@ private:
 
 class CQadTransfer_Wma_to_TvbWma final : public CBrokerJob<ITvrWmaToTvaWmaBroker> {
 public:
-    explicit CQadTransfer_Wma_to_TvbWma(const SKivTransferRequest_& request) : CBrokerJob(request) {}
+    explicit CQadTransfer_Wma_to_TvbWma(const SKivTransferRequest_& request)
+        : CBrokerJob(request, "CQadTransfer_Wma_to_TvbWma::GetAudioData") {}
 
 private:
     void PrepareSrcFile() override;
@@ -31,7 +33,8 @@ private:
 /// A WAV file has no tags: the track gets only the host's.
 class CQadTransfer_WavPcm_to_TvbPcm final : public CBrokerJob<ITvrWavPcmToTvaBroker> {
 public:
-    explicit CQadTransfer_WavPcm_to_TvbPcm(const SKivTransferRequest_& request) : CBrokerJob(request) {}
+    explicit CQadTransfer_WavPcm_to_TvbPcm(const SKivTransferRequest_& request)
+        : CBrokerJob(request, "CQadTransfer_WavPcm_to_TvbPcm::GetAudioData") {}
 
 private:
     void BeginCopyAudioData() override;
@@ -47,7 +50,7 @@ public:
     };
 
     CQadTransfer_Mp4Aac_to_TvbAac(const SKivTransferRequest_& request, SInitInfo initInfo)
-        : CBrokerJob(request), m_InitInfo(initInfo) {}
+        : CBrokerJob(request, "CQadTransfer_Mp4Aac_to_TvbAac::GetAudioData"), m_InitInfo(initInfo) {}
 
 private:
     void PrepareSrcFile() override;
