@@ -82,17 +82,25 @@ TEST_F(GroupTreeManager, TheDepthGoesIntoTheBasicTreesRowWhereverThatStands) {
 }
 
 TEST_F(GroupTreeManager, ARowThatTheDriveFailsToReadIsAMalformedList) {
-    // The file's header, its table, the list's header, the list, the row.
-    const ULONG expected[] = {0x80004005, 0x80004005, 0x8004E017, 0x8004E017, 0x8004E017};
-    for (int n = 1; n <= std::ssize(expected); ++n) {
+    // The first read takes the file's header and table, and with them, as the list is small, all that follows them. A
+    // read that fails there fails the reading; one that fails after them leaves a malformed list.
+    int reads = 0;
+    for (int n = 1;; ++n) {
         Put({"0001 0001", "0002 0003"}, Titled({L"1", L"2"}));
         const Bytes before = m_player.Read(kListFile);
+        m_player.ForgetKnownFiles();
         m_player.Io().Reset();
         m_player.Io().Fail({sim::EIo::Read, n, L"00GTRLST"});
-        EXPECT_FAILS(m_manager.UpdateTreeListFile(3), expected[n - 1]) << n;
-        EXPECT_EQ(m_player.Io().FaultCount(), 1) << n;
+        const HRESULT result = Guarded([&] { m_manager.UpdateTreeListFile(3); });
+        if (m_player.Io().FaultCount() == 0) {
+            EXPECT_OK(result);
+            break;
+        }
+        EXPECT_HR(result, n == 1 ? E_FAIL : E_KIV_BADFORMAT) << n;
         EXPECT_EQ(m_player.Read(kListFile), before) << n;
+        reads = n;
     }
+    EXPECT_GE(reads, 1);
 }
 
 } // namespace
