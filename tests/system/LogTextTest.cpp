@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "tests/system/EditingHost.h"
+#include "tests/system/ThisTestAgain.h"
 
 #include <shlobj.h>
 
@@ -46,27 +47,7 @@ DWORD RunAsOwnHost(const fs::path& folder, const char* configuration) {
     }
     WriteAllBytes(folder / "TolvoAPI.log.xml", AsBytes(configuration));
 
-    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-    std::wstring command = L'"' + (folder / kProgram).wstring() + L"\" --gtest_filter=" +
-                           ToWide(test.test_suite_name()) + L'.' + ToWide(test.name());
-    SetEnvironmentVariableW(kHostVariable, L"1");
-    STARTUPINFOW startup{.cb = sizeof(startup), .dwFlags = STARTF_USESTDHANDLES};
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION started{};
-    const BOOL created = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        folder.wstring().c_str(), &startup, &started);
-    SetEnvironmentVariableW(kHostVariable, nullptr);
-    if (!created) {
-        return GetLastError();
-    }
-    const CHandle process(started.hProcess);
-    const CHandle thread(started.hThread);
-    DWORD exitCode = ERROR_PROCESS_ABORTED;
-    WaitForSingleObject(process.Get(), INFINITE);
-    GetExitCodeProcess(process.Get(), &exitCode);
-    return exitCode;
+    return RunThisTestAgain((folder / kProgram).wstring(), kHostVariable, folder.wstring().c_str());
 }
 
 fs::path ErrorLogPath() {

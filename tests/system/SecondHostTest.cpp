@@ -1,5 +1,6 @@
 // Two host processes that take turns on one player.
 #include "tests/system/EditingHost.h"
+#include "tests/system/ThisTestAgain.h"
 
 namespace {
 
@@ -14,22 +15,7 @@ bool IsSecondHost() {
 DWORD RunSecondHost() {
     std::wstring program(MAX_PATH, L'\0');
     program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));
-    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-    std::wstring command =
-        L'"' + program + L"\" --gtest_filter=" + ToWide(test.test_suite_name()) + L'.' + ToWide(test.name());
-    SetEnvironmentVariableW(kSecondHost, L"1");
-    STARTUPINFOW startup{sizeof(startup)};
-    PROCESS_INFORMATION started{};
-    const BOOL created =
-        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started);
-    SetEnvironmentVariableW(kSecondHost, nullptr);
-    Require(created, E_FAIL);
-    const CHandle process(started.hProcess);
-    const CHandle thread(started.hThread);
-    DWORD exitCode = ERROR_PROCESS_ABORTED;
-    WaitForSingleObject(process.Get(), INFINITE);
-    GetExitCodeProcess(process.Get(), &exitCode);
-    return exitCode;
+    return RunThisTestAgain(program, kSecondHost);
 }
 
 /// The first process keeps what it has loaded, and knows the bytes that it wrote; the second loads what is there.
