@@ -111,6 +111,7 @@ void CQadTransfer::CopyAudioData(ULONGLONG total) {
     Require(SUCCEEDED(writer.Start(m_DestFile, total)), E_FAIL, "ERROR: asyncAudioWriter.Initialize() = 0x%08X");
     for (ULONGLONG offset = 0; offset < total;) {
         Require(!m_cancelled, E_ABORT, "Abort.");
+        Check(writer.GetWriteResult()); // the writer has recorded its failure
         m_progress = static_cast<ULONG>(offset * kDone / total);
         SMemoryBlock* block = writer.PopPendingMemoryBlock();
         if (!block) {

@@ -99,6 +99,28 @@ TEST_F(RealFile, ASourceThatStopsGivingBytesFailsTheCopy) {
     EXPECT_EQ(stick.OpenHandleCount(), 0);
 }
 
+TEST_F(RealFile, AWriterThatHasFailedEndsTheCopyBeforeTheNextBlock) {
+    const sim::CSimulatedPlayer stick({.drive = 'F'});
+    stick.Write(L"a.tva", ReadAllBytes(m_pc / "a.tva"));
+    ASSERT_OK(Create(L"F:\\a.tva"));
+    ASSERT_OK(Initialize());
+    TakeErrorRecords();
+    m_player.Io().Fail({EIo::Write, 1});
+    stick.Io().Reset();
+    const sim::CIoGate firstBlock = stick.Io().Hold({EIo::Read, 1});
+    ASSERT_OK(m_job->TransferFile());
+    ASSERT_TRUE(firstBlock.WaitUntilReached());
+    // The writer's last record; its result is stored right after it.
+    ASSERT_TRUE(Eventually([] { return ErrorLogHolds("[CQadAsyncTvaAudioWriter::ExecuteWriteData] exception"); }));
+    firstBlock.Release();
+    EXPECT_HR(Finish(), HRESULT_FROM_WIN32(ERROR_IO_DEVICE));
+    // The job sees the failure before it takes the next block, and records only that the copy has ended.
+    const std::vector<std::string> records = TakeErrorRecords();
+    EXPECT_THAT(records, testing::Contains("[CQadTransfer_CopyFile::TransferFileExecute] exception : 0x8007045D"));
+    EXPECT_THAT(records, testing::Not(testing::Contains(testing::HasSubstr("asyncAudioWriter."))));
+    EXPECT_EQ(stick.Io().Count(EIo::Read), 1) << "no block is read after the first";
+}
+
 TEST_F(RealFile, WhateverCallOnThePlayerFailsTheTrackIsWholeOrGone) {
     for (const wchar_t* source : {L"a.mp3", L"a.tva"}) {
         m_player.Io().Reset();
