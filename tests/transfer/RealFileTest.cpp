@@ -5,6 +5,7 @@
 
 using namespace track;
 using sim::EIo;
+using testing::ElementsAre;
 
 namespace {
 
@@ -92,8 +93,17 @@ TEST_F(RealFile, ASourceThatStopsGivingBytesFailsTheCopy) {
     ASSERT_OK(Create(L"F:\\a.tva"));
     ASSERT_OK(Initialize());
     stick.Io().Fail({EIo::Read, 3});
+    TakeErrorRecords();
     ASSERT_OK(m_job->TransferFile());
     EXPECT_HR(Finish(), E_FAIL);
+    // The writer has ended before the failure is recorded.
+    const std::vector<std::string> records = TakeErrorRecords();
+    EXPECT_THAT(
+        std::vector(records.end() - std::min<std::ptrdiff_t>(4, std::ssize(records)), records.end()),
+        ElementsAre("[CQadAsyncTvaAudioWriter::ExecuteWriteData] INFO: Cancel.",
+                    "[CQadAsyncTvaAudioWriter::ExecuteWriteData] exception : 0x80004004",
+                    "[CQadTransfer_CopyFile::TransferFileExecute] m_SrcFile.ReadAudioData() failed.[0x8007045D]",
+                    "[CQadTransfer_CopyFile::TransferFileExecute] exception : 0x80004005"));
     EXPECT_FALSE(m_player.Has(kTrackPath));
     m_job.reset();
     EXPECT_EQ(stick.OpenHandleCount(), 0);
