@@ -131,6 +131,16 @@ TEST_F(RealFile, AWriterThatHasFailedEndsTheCopyBeforeTheNextBlock) {
     EXPECT_EQ(stick.Io().Count(EIo::Read), 1) << "no block is read after the first";
 }
 
+TEST_F(RealFile, ARefusedSourceAndAFullPlayerAreRecorded) {
+    TakeErrorRecords();
+    EXPECT_HR(Create(L"a.tva.bak"), 0x8004E000);
+    m_roomResult = 0x8004E018;
+    EXPECT_HR(Transfer(L"a.tva"), 0x8004E018);
+    EXPECT_THAT(TakeErrorRecords(), ElementsAre("[CQadTransferFactory::CreateTransferObject] Not Supported.",
+                                                "[CQadTransfer_CopyFile::TransferFileExecute] ERROR: "
+                                                "m_pFreeSpaceInfo->CheckTransferDataSize() = 0x8004E018"));
+}
+
 TEST_F(RealFile, WhateverCallOnThePlayerFailsTheTrackIsWholeOrGone) {
     for (const wchar_t* source : {L"a.mp3", L"a.tva"}) {
         m_player.Io().Reset();
