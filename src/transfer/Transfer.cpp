@@ -110,7 +110,12 @@ void CQadTransfer::CopyAudioData(ULONGLONG total) {
     CQadAsyncTvaAudioWriter writer(m_family.blockMemory);
     Require(SUCCEEDED(writer.Start(m_DestFile, total)), E_FAIL, "ERROR: asyncAudioWriter.Initialize() = 0x%08X");
     for (ULONGLONG offset = 0; offset < total;) {
-        Require(!m_cancelled, E_ABORT, "Abort.");
+        // The writer ends before a failure is recorded, so that its own records come first.
+        if (m_cancelled) {
+            writer.Cancel();
+            AppendLogTextAndThrow(E_ABORT, "Abort.");
+        }
+        Check(writer.GetWriteResult()); // the writer has recorded its failure
         m_progress = static_cast<ULONG>(offset * kDone / total);
         SMemoryBlock* block = writer.PopPendingMemoryBlock();
         if (!block) {
@@ -118,7 +123,10 @@ void CQadTransfer::CopyAudioData(ULONGLONG total) {
             Check(writer.GetWriteResult(), "asyncAudioWriter.GetWriteResult() failed.[0x%08X]");
             Fail(E_FAIL);
         }
-        FillBlock(*block, offset);
+        if (const HRESULT filled = Guarded([&] { FillBlock(*block, offset); }); FAILED(filled)) {
+            writer.Cancel();
+            AppendLogTextAndThrow(E_FAIL, m_family.fillFailed, filled);
+        }
         offset = block->data.empty() ? total : offset + block->data.size();
         writer.PushWrittenMemoryBlock(*block);
     }

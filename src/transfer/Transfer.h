@@ -48,6 +48,7 @@ protected:
         EBlockMemory blockMemory;
         const char* execute;
         const char* deleteDestination;
+        const char* fillFailed;
         const char* writeFailed;
         const char* endFailed;
     };
@@ -60,7 +61,8 @@ protected:
     /// Afterwards the destination has its audio header, and its tag part its final size.
     virtual void BeginCopyAudioData() = 0;
     virtual ULONGLONG GetAudioDataSize() const = 0;
-    /// Sets the block's data to the audio from `offset` on, or to nothing when the source ends early.
+    /// Sets the block's data to the audio from `offset` on, or to nothing when the source ends early. Its failure is
+    /// recorded by the caller, once the writer has ended.
     virtual void FillBlock(SMemoryBlock& block, ULONGLONG offset) = 0;
     virtual void EndCopyAudioData() {}
     virtual void CloseTransferFile() = 0;

@@ -46,8 +46,23 @@ void WriteAllBytes(const std::filesystem::path& file, ByteView bytes) {
     Require(stream << AsText(bytes) << std::flush, E_FAIL);
 }
 
+namespace {
+
+std::filesystem::path ErrorLogPath() {
+    return *SpecialFolder(CSIDL_COMMON_APPDATA) + L"\\Velmo Corporation\\Tavrel\\Tolvo.log";
+}
+
+} // namespace
+
+bool ErrorLogHolds(std::string_view text) {
+    bool holds = false;
+    // A log that is being written may not open, or may end inside a record: it is read again.
+    Guarded([&] { holds = AsText(ReadAllBytes(ErrorLogPath())).find(text) != std::string_view::npos; });
+    return holds;
+}
+
 std::vector<std::string> TakeErrorRecords() {
-    const std::filesystem::path log = *SpecialFolder(CSIDL_COMMON_APPDATA) + L"\\Velmo Corporation\\Tavrel\\Tolvo.log";
+    const std::filesystem::path log = ErrorLogPath();
     if (!std::filesystem::exists(log)) {
         return {};
     }

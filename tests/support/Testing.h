@@ -38,6 +38,8 @@ void WriteAllBytes(const std::filesystem::path& file, ByteView bytes);
 /// The records that the plug-in's error log has gained since the last call, each as "[method] text" in code page 932,
 /// without the headers. The log is emptied.
 std::vector<std::string> TakeErrorRecords();
+/// Whether the error log holds the text. It is not emptied, so the plug-in may write it meanwhile.
+bool ErrorLogHolds(std::string_view text);
 
 /// Polls until `condition` holds. False when it still does not after half a minute.
 [[nodiscard]] bool Eventually(const std::function<bool()>& condition);

@@ -370,6 +370,7 @@ TEST_F(Conversion, ACancelInMidCopyWaitsForItsEnd) {
     ASSERT_OK(Create(L"a.mp3"));
     ASSERT_OK(Initialize());
     const sim::CIoGate gate = m_player.Io().Hold({EIo::Write, 1});
+    TakeErrorRecords();
     ASSERT_OK(m_job->TransferFile());
     ASSERT_TRUE(gate.WaitUntilReached());
     // Whichever comes second is refused at once, which shows that the first has raised the flag.
@@ -390,6 +391,11 @@ TEST_F(Conversion, ACancelInMidCopyWaitsForItsEnd) {
     EXPECT_EQ(refused, 1);
     EXPECT_FALSE(m_player.Has(kTrackPath));
     EXPECT_LE(std::ranges::count(m_converters.Calls(), "readData"), 4) << "at most three blocks are under way";
+    // The writer has ended before the cancel is recorded.
+    EXPECT_THAT(TakeErrorRecords(), ElementsAre("[CQadAsyncTvaAudioWriter::ExecuteWriteData] INFO: Cancel.",
+                                                "[CQadAsyncTvaAudioWriter::ExecuteWriteData] exception : 0x80004004",
+                                                "[CQadTransfer_Convert::TransferFileExecute] Abort.",
+                                                "[CQadTransfer_Convert::TransferFileExecute] exception : 0x80004004"));
 }
 
 TEST_F(Conversion, AFileThatTheJobDidNotCreateIsNotDeleted) {

@@ -5,6 +5,7 @@
 
 using namespace track;
 using sim::EIo;
+using testing::ElementsAre;
 
 namespace {
 
@@ -92,11 +93,52 @@ TEST_F(RealFile, ASourceThatStopsGivingBytesFailsTheCopy) {
     ASSERT_OK(Create(L"F:\\a.tva"));
     ASSERT_OK(Initialize());
     stick.Io().Fail({EIo::Read, 3});
+    TakeErrorRecords();
     ASSERT_OK(m_job->TransferFile());
     EXPECT_HR(Finish(), E_FAIL);
+    // The writer has ended before the failure is recorded.
+    const std::vector<std::string> records = TakeErrorRecords();
+    EXPECT_THAT(
+        std::vector(records.end() - std::min<std::ptrdiff_t>(4, std::ssize(records)), records.end()),
+        ElementsAre("[CQadAsyncTvaAudioWriter::ExecuteWriteData] INFO: Cancel.",
+                    "[CQadAsyncTvaAudioWriter::ExecuteWriteData] exception : 0x80004004",
+                    "[CQadTransfer_CopyFile::TransferFileExecute] m_SrcFile.ReadAudioData() failed.[0x8007045D]",
+                    "[CQadTransfer_CopyFile::TransferFileExecute] exception : 0x80004005"));
     EXPECT_FALSE(m_player.Has(kTrackPath));
     m_job.reset();
     EXPECT_EQ(stick.OpenHandleCount(), 0);
+}
+
+TEST_F(RealFile, AWriterThatHasFailedEndsTheCopyBeforeTheNextBlock) {
+    const sim::CSimulatedPlayer stick({.drive = 'F'});
+    stick.Write(L"a.tva", ReadAllBytes(m_pc / "a.tva"));
+    ASSERT_OK(Create(L"F:\\a.tva"));
+    ASSERT_OK(Initialize());
+    TakeErrorRecords();
+    m_player.Io().Fail({EIo::Write, 1});
+    stick.Io().Reset();
+    const sim::CIoGate firstBlock = stick.Io().Hold({EIo::Read, 1});
+    ASSERT_OK(m_job->TransferFile());
+    ASSERT_TRUE(firstBlock.WaitUntilReached());
+    // The writer's last record; its result is stored right after it.
+    ASSERT_TRUE(Eventually([] { return ErrorLogHolds("[CQadAsyncTvaAudioWriter::ExecuteWriteData] exception"); }));
+    firstBlock.Release();
+    EXPECT_HR(Finish(), HRESULT_FROM_WIN32(ERROR_IO_DEVICE));
+    // The job sees the failure before it takes the next block, and records only that the copy has ended.
+    const std::vector<std::string> records = TakeErrorRecords();
+    EXPECT_THAT(records, testing::Contains("[CQadTransfer_CopyFile::TransferFileExecute] exception : 0x8007045D"));
+    EXPECT_THAT(records, testing::Not(testing::Contains(testing::HasSubstr("asyncAudioWriter."))));
+    EXPECT_EQ(stick.Io().Count(EIo::Read), 1) << "no block is read after the first";
+}
+
+TEST_F(RealFile, ARefusedSourceAndAFullPlayerAreRecorded) {
+    TakeErrorRecords();
+    EXPECT_HR(Create(L"a.tva.bak"), 0x8004E000);
+    m_roomResult = 0x8004E018;
+    EXPECT_HR(Transfer(L"a.tva"), 0x8004E018);
+    EXPECT_THAT(TakeErrorRecords(), ElementsAre("[CQadTransferFactory::CreateTransferObject] Not Supported.",
+                                                "[CQadTransfer_CopyFile::TransferFileExecute] ERROR: "
+                                                "m_pFreeSpaceInfo->CheckTransferDataSize() = 0x8004E018"));
 }
 
 TEST_F(RealFile, WhateverCallOnThePlayerFailsTheTrackIsWholeOrGone) {

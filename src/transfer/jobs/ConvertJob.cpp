@@ -16,6 +16,7 @@ const CQadTransfer::SFamily CQadTransfer_Convert::kFamily{
     .blockMemory = EBlockMemory::Delivered,
     .execute = "CQadTransfer_Convert::TransferFileExecute",
     .deleteDestination = "CQadTransfer_Convert::DeleteDstFile",
+    .fillFailed = "GetAudioData() failed.[0x%08X]",
     .writeFailed = "asyncAudioWriter.GetWriteResult() failed.[0x%08X]",
     .endFailed = "EndCopyAudioData() failed.[0x%08X]",
 };
@@ -59,8 +60,7 @@ void CQadTransfer_Convert::RequirePlayableLength(const STvaAudioHead& header, SL
 }
 
 void CQadTransfer_Convert::FillBlock(SMemoryBlock& block, ULONGLONG) {
-    const HRESULT read = Guarded([&] { block.delivered = GetAudioData(); });
-    Require(SUCCEEDED(read), E_FAIL, "GetAudioData() failed.[0x%08X]", read);
+    block.delivered = GetAudioData();
     block.data = block.delivered;
 }
 

@@ -6,6 +6,7 @@ const CQadTransfer::SFamily CQadTransfer_CopyFile::kFamily{
     .blockMemory = EBlockMemory::Pooled,
     .execute = "CQadTransfer_CopyFile::TransferFileExecute",
     .deleteDestination = "CQadTransfer_CopyFile::DeleteDstFile",
+    .fillFailed = "m_SrcFile.ReadAudioData() failed.[0x%08X]",
     .writeFailed = "ERROR: asyncAudioWriter.GetWriteResult() = 0x%08X",
     .endFailed = "ERROR: EndCopyAudioData() = 0x%08X",
 };
@@ -28,8 +29,7 @@ void CQadTransfer_CopyFile::PrepareDstFile() {
 void CQadTransfer_CopyFile::FillBlock(SMemoryBlock& block, ULONGLONG offset) {
     const auto size = static_cast<DWORD>(std::min<ULONGLONG>(SMemoryBlock::kPooledSize, GetAudioDataSize() - offset));
     const ByteSpan room = block.pooled->Span().first(size);
-    const HRESULT read = m_SrcFile.ReadAudioData(offset, room);
-    Require(SUCCEEDED(read), E_FAIL, "m_SrcFile.ReadAudioData() failed.[0x%08X]", read);
+    Check(m_SrcFile.ReadAudioData(offset, room));
     block.data = room;
 }
 
