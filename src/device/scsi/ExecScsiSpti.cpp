@@ -72,17 +72,16 @@ static_assert(offsetof(SInquiryRequest, data) == 80 && sizeof(SInquiryRequest) =
 
 /// The process's own right, whomever the calling thread impersonates. A failed query answers no.
 bool IsAdministrator() {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    CHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Put())) {
         return false;
     }
-    const CHandle tokenOwner(token);
     DWORD size = 0;
-    GetTokenInformation(token, TokenGroups, nullptr, 0, &size);
+    GetTokenInformation(token.Get(), TokenGroups, nullptr, 0, &size);
     std::vector<std::max_align_t> buffer(size / sizeof(std::max_align_t) + 1);
     std::array<BYTE, SECURITY_MAX_SID_SIZE> administrators{};
     DWORD sidSize = administrators.size();
-    if (!GetTokenInformation(token, TokenGroups, buffer.data(), size, &size) ||
+    if (!GetTokenInformation(token.Get(), TokenGroups, buffer.data(), size, &size) ||
         !CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators.data(), &sidSize)) {
         return false;
     }
