@@ -3,6 +3,8 @@
 #include "sim/player/DatabaseWriter.h"
 #include "tests/system/EditingHost.h"
 
+using testing::ElementsAre;
+
 namespace {
 
 constexpr WORD kTrackCount = 20;
@@ -35,6 +37,8 @@ protected:
         return name;
     }
     static std::wstring GroupFile(std::size_t tree) { return L"03GINF0" + std::to_wstring(tree); }
+    /// In a browse tree's group information file, whose records hold one frame.
+    static std::size_t BrowseGroupRecord(std::size_t number) { return 48 + (number - 1) * 144; }
 
     static DWORD TimeAt(const Bytes& file, std::size_t record) {
         constexpr std::size_t kTimeOffset = 8;
@@ -117,6 +121,36 @@ TEST_F(PlayTimes, AnEditInTheOtherAlbumAfterAReloadLeavesEveryTimeWhole) {
     ASSERT_OK(Save());
     EXPECT_EQ(TrackTimesInFile({1, 10, 11, 20}), (std::vector<DWORD>{1000, 1000, 1000, 1000}));
     EXPECT_EQ(TimesInFiles(), kWholeInFiles);
+    EXPECT_EQ(TimesForHost(), kWholeForHost);
+
+    Connect();
+    EXPECT_EQ(TimesForHost(), kWholeForHost);
+}
+
+TEST_F(PlayTimes, TimesThatDoNotAddUpAreMadeWholeByTheNextCommitAlone) {
+    // Basic group 1, the second album, and the times of the basic group tree and of the genre tree.
+    const std::pair<std::wstring, std::size_t> patches[] = {{L"03GINF01", GroupRecord(1)},
+                                                            {L"03GINF03", BrowseGroupRecord(2)},
+                                                            {L"02TREINF", TreeRecord(1)},
+                                                            {L"02TREINF", TreeRecord(4)}};
+    const char* wrongTimes[] = {"00001388", "00002328", "00000007", "00003039"};
+    for (std::size_t i = 0; i < std::size(patches); ++i) {
+        const auto& [name, record] = patches[i];
+        m_player.Write(DatabasePath(name), Patched(Database(name), record + 8, wrongTimes[i]));
+    }
+    Connect();
+    ASSERT_EQ(TimesForHost(), (Times{{5000}, {20000, 20000}, {20000, 10000, 9000}, {12345, 10000, 10000}}));
+    const FileContents before = AllFiles();
+
+    EXPECT_OK(SetMedium(e_lMediumProperty_MediumName, L"Mine"));
+    ASSERT_OK(Save());
+    EXPECT_EQ(TimesInFiles(), kWholeInFiles);
+    EXPECT_THAT(ChangedSince(before),
+                ElementsAre(DatabasePath(L"02TREINF"), DatabasePath(L"03GINF01"), DatabasePath(L"03GINF03")));
+    // Of the group records, only the times.
+    EXPECT_EQ(Database(L"03GINF01"), Patched(before.at(DatabasePath(L"03GINF01")), GroupRecord(1) + 8, "00004E20"));
+    EXPECT_EQ(Database(L"03GINF03"),
+              Patched(before.at(DatabasePath(L"03GINF03")), BrowseGroupRecord(2) + 8, "00002710"));
     EXPECT_EQ(TimesForHost(), kWholeForHost);
 
     Connect();
