@@ -129,21 +129,32 @@ CGroupPictures::Texts CExtensionTreeHelper::ResolvePicturePaths(ItemId group) co
     return paths;
 }
 
-ULONGLONG CExtensionTreeHelper::SumPlayTime(ItemId group) const {
-    ULONGLONG sum = 0;
+std::optional<ULONGLONG> CExtensionTreeHelper::SumPlayTime(ItemId group) const {
+    std::optional<ULONGLONG> sum;
     for (const ItemId child : m_contents.GetAllChildItems(group)) {
         if (m_contents.GetItemType(child) == e_lItem_Component) {
-            sum += PlayTimeOrZero(m_properties, child);
+            sum = sum.value_or(0) + PlayTimeOrZero(m_properties, child);
         }
     }
     return sum;
 }
 
-void CExtensionTreeHelper::CountItems(ItemId item, WORD level, SCounts& counts) {
-    if (const ULONGLONG own = SumPlayTime(item); own != 0) {
-        SetPlayTime(m_properties, item, own);
+void CExtensionTreeHelper::RecountPlayTime(ItemId group, bool holdsGroups) {
+    const std::optional<ULONGLONG> own = SumPlayTime(group);
+    if (!own && holdsGroups) {
+        return;
     }
-    if (m_contents.GetDescendantItemCount(item, e_lItem_Container) == 0) {
+    const DWORD playTime = SaturatedPlayTime(own.value_or(0));
+    if (PlayTimeOrZero(m_properties, group) != playTime) {
+        SetPlayTime(m_properties, group, playTime);
+        MarkChanged(group);
+    }
+}
+
+void CExtensionTreeHelper::CountItems(ItemId item, WORD level, SCounts& counts) {
+    const bool holdsGroups = m_contents.GetDescendantItemCount(item, e_lItem_Container) != 0;
+    RecountPlayTime(item, holdsGroups);
+    if (!holdsGroups) {
         return;
     }
     counts.depth = std::max<WORD>(counts.depth, level + 1);
@@ -176,7 +187,7 @@ DWORD CExtensionTreeHelper::GetTotalPlayTime() const {
 void CExtensionTreeHelper::RecalculatePlayTime() {
     ULONGLONG total = 0;
     for (const ItemId group : m_contents.GetDescendantItems(m_root, e_lItem_Container)) {
-        const ULONGLONG own = SumPlayTime(group);
+        const ULONGLONG own = SumPlayTime(group).value_or(0);
         SetPlayTime(m_properties, group, own);
         MarkChanged(group);
         total += own;

@@ -82,9 +82,15 @@ public:
     void MarkChanged(ItemId group);
     void ClearChangedItems() { m_changedGroups.clear(); }
 
-    /// Works out the depth, the free group numbers and the play times anew.
+    /// Works out the depth, the free group numbers and the play times anew. A group that holds tracks, or nothing,
+    /// plays for as long as its tracks; one that holds only groups keeps its time. A group whose time this changes is
+    /// marked changed, so that its record follows; the tree's is the sum over all its groups.
     void UpdateTreeCounts();
     DWORD GetTotalPlayTime() const;
+    /// The play time that the tree's record in the tree information file holds, as this process last read or wrote it;
+    /// none where that is not known.
+    std::optional<DWORD> GetRecordedPlayTime() const { return m_recordedPlayTime; }
+    void SetRecordedPlayTime(std::optional<DWORD> playTime) { m_recordedPlayTime = playTime; }
     /// Gives each group the play time of its own tracks, and marks it changed.
     void RecalculatePlayTime();
 
@@ -146,7 +152,9 @@ private:
 
     ULONG CountBelowRoot(EKivItem type) const;
     void CountItems(ItemId item, WORD level, SCounts& counts);
-    ULONGLONG SumPlayTime(ItemId group) const;
+    void RecountPlayTime(ItemId group, bool holdsGroups);
+    /// None for a group that holds no track.
+    std::optional<ULONGLONG> SumPlayTime(ItemId group) const;
     /// From the root's child down to the item's parent.
     std::vector<ItemId> CollectParentGroups(ItemId item) const;
     void CacheRecords(const STreeRecords& records, const TrackMap& tracks);
@@ -161,6 +169,7 @@ private:
     WORD m_depth = 0;
     bool m_modified = false;
     bool m_keepItems = false;
+    std::optional<DWORD> m_recordedPlayTime;
     CGroupNumbers m_groupNumbers;
     std::set<ItemId> m_changedGroups;
     CGroupPictures m_pictures;

@@ -72,7 +72,9 @@ TEST_F(TreeFiles, AGroupsOwnTracksComeBeforeThoseOfItsSubgroups) {
 TEST_F(TreeFiles, OnlyChangedRecordsAreWrittenAndTheirOtherFramesStay) {
     const Bytes foreign = Frame("TPE1", L"kept");
     const Bytes untouched = Record("00*8 00000999", {Frame("TIT2", L"A"), foreign});
-    PutFiles(2, {.groups = {{1, 1}, {2, 1}}}, {untouched, Record("00*12", {Frame("TIT2", L"B"), foreign})});
+    NewTrack({{kArtist, L"A"}}, 0x999);
+    PutFiles(2, {.groups = {{1, 1, 1}, {2, 1}}, .tracks = {1}},
+             {untouched, Record("00*12", {Frame("TIT2", L"B"), foreign})});
     auto& tree = NewTree<CBfMandatoryArtistTree>();
     tree.CacheToMediumContents(m_tracks);
     tree.AddTrack(NewTrack({{kArtist, L"B"}}, 5));

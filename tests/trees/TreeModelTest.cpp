@@ -199,6 +199,31 @@ TEST_F(TreeModel, OnlyAGroupsOwnTracksCountInItsPlayTime) {
     EXPECT_THAT(tree.GetChangedItems(), ElementsAre(At(tree, {0}), At(tree, {1}), At(tree, {1, 0})));
 }
 
+TEST_F(TreeModel, ACountGivesEachGroupItsTracksSumAndMarksThoseWhoseTimeItChanges) {
+    auto& tree = NewTree<CPlUserPlaylist>();
+    const SPlace top{tree.GetRootItemId(), e_lPosition_Inside};
+    const ItemId folder = tree.CreateGroup(top);
+    const ItemId full = tree.CreateGroup({folder, e_lPosition_Inside});
+    const ItemId whole = tree.CreateGroup(top);
+    const ItemId empty = tree.CreateGroup(top);
+    tree.InsertTrackReference(NewTrack({}, 3), {full, e_lPosition_Inside});
+    tree.InsertTrackReference(NewTrack({}, 4), {full, e_lPosition_Inside});
+    tree.InsertTrackReference(NewTrack({}, 5), {whole, e_lPosition_Inside});
+    tree.ClearChangedItems();
+    // Times that do not add up, as files may hold them.
+    for (const auto& [group, playTime] : {std::pair(folder, 8), std::pair(full, 9), std::pair(empty, 6)}) {
+        m_properties.SetItemHyper(group, e_lItemAudio_Duration, playTime);
+    }
+
+    tree.UpdateTreeCounts();
+    EXPECT_EQ(PlayTimeOf(folder), 8); // it holds only groups
+    EXPECT_EQ(PlayTimeOf(full), 7);
+    EXPECT_EQ(PlayTimeOf(whole), 5);
+    EXPECT_EQ(PlayTimeOf(empty), 0);
+    EXPECT_EQ(tree.GetTotalPlayTime(), 20U);
+    EXPECT_THAT(tree.GetChangedItems(), ElementsAre(full, empty));
+}
+
 TEST_F(TreeModel, RemovingATrackThatItDoesNotHoldReadsNothing) {
     NewTree<CBfMandatoryGenreTree>().RemoveTrack(NewTrack());
     EXPECT_THAT(m_completed, IsEmpty());

@@ -5,6 +5,7 @@
 #include "engine/commit/ExtensionTreeFiles.h"
 #include "engine/commit/InfoRecordWriter.h"
 #include "engine/commit/ModeConversion.h"
+#include "engine/commit/PlayTimes.h"
 #include "engine/commit/SpaceEstimate.h"
 #include "engine/commit/TreeInformation.h"
 #include "foundation/Trace.h"
@@ -16,8 +17,8 @@ namespace {
 constexpr ULONG kTrackCameOrWent = e_Change_TrackTransferred | e_Change_TrackDeleted;
 constexpr ULONG kBasicTreeChanges =
     kTrackCameOrWent | e_Change_GroupCreated | e_Change_GroupDeleted | e_Change_ItemMoved | e_Change_TrackProperty;
-constexpr ULONG kGroupRecordChanges =
-    kTrackCameOrWent | e_Change_GroupCreated | e_Change_ItemMoved | e_Change_GroupProperty;
+constexpr ULONG kGroupRecordChanges = kTrackCameOrWent | e_Change_GroupCreated | e_Change_ItemMoved |
+                                      e_Change_GroupProperty | e_Change_GroupPlayTimeRecounted;
 constexpr ULONG kTrackRecordChanges = e_Change_TrackTransferred | e_Change_TrackProperty;
 constexpr ULONG kExtensionTreeChanges = kTrackCameOrWent | e_Change_TrackProperty | e_Change_Playlist |
                                         e_Change_BrowseGroupProperty | e_Change_VersatileItemMoved;
@@ -28,7 +29,8 @@ void Run(Step&& step) {
 }
 
 /// Makes a missing shared file anew, and enters the extension trees into it.
-void RestoreSharedFile(CLibrary& library, bool (*createIfMissing)(const CLibrary&), void (*fill)(const CLibrary&)) {
+template <class Create, class Fill>
+void RestoreSharedFile(CLibrary& library, Create&& createIfMissing, Fill&& fill) {
     Run([&] {
         if (createIfMissing(library)) {
             // The next commit will find the file, and without this mark would leave those trees out of it.
@@ -87,6 +89,7 @@ void Commit(CLibrary& library, std::atomic<int>& percent) {
     // Each database file is opened and flushed once, and gets only the bytes that differ from what it holds.
     CWriteSession writes(library.player.DeviceId());
     Logged([&] { CheckDiskFreeSpaceForCommit(library); }, "ERROR: 0x%08X");
+    RecountBasicGroups(library);
     WriteTreeList(library);
     reach(10);
     WriteTreeInformation(library);
@@ -100,7 +103,9 @@ void Commit(CLibrary& library, std::atomic<int>& percent) {
     runFor(kTrackRecordChanges, [&] { tagResult = UpdateTrackFringe(library); });
     reach(50);
     reach(60);
+    const bool extensionTreesWritten = library.changes.HasAny(kExtensionTreeChanges | e_Change_MediumErased);
     runFor(kExtensionTreeChanges, [&] { UpdateExtensionTrees(library); });
+    Run([&] { WriteRecountedPlayTimes(library, extensionTreesWritten); });
     reach(70);
     Check(AppraiseCurrentBehaviorType(library), "#INFO# Checking Model failed. [0x%08X]");
     reach(80);

@@ -11,11 +11,14 @@ public:
         m_file.ReadBlockForWriting(m_block, 1);
     }
 
+    /// Notes the play time that the record then holds.
     template <class Change>
-    void Rewrite(TreeNumber number, Change&& change) {
-        CRecordRun run = CKivFormatFringeTreeFile::ReadTreeRecord(m_block, number);
-        change(run.At<CFringeItem>(0));
+    void Rewrite(CExtensionTreeHelper& tree, Change&& change) {
+        CRecordRun run = CKivFormatFringeTreeFile::ReadTreeRecord(m_block, tree.GetTreeNumber());
+        const auto record = run.At<CFringeItem>(0);
+        change(record);
         m_block.WriteChildBlocks(run);
+        tree.SetRecordedPlayTime(record.GetDuration());
     }
 
     /// Makes the headers count the records that were written.
@@ -27,9 +30,9 @@ private:
 };
 
 template <class Change>
-void RewriteBasicTreeRecord(const CLibrary& library, Change&& change) {
+void RewriteBasicTreeRecord(CLibrary& library, Change&& change) {
     CTreeRecords records(library);
-    records.Rewrite(kBasicTreeNumber, change);
+    records.Rewrite(library.basicTree, change);
     records.GrowTo(kBasicTreeNumber);
 }
 
@@ -44,23 +47,27 @@ DWORD SumGroupPlayTime(const CLibrary& library) {
 
 } // namespace
 
-bool CreateMissingTreeInfoFile(const CLibrary& library) {
+bool CreateMissingTreeInfoFile(CLibrary& library) {
     CKivFormatFringeTreeFile file(library.player.DeviceId());
     if (file.ReadFileHeader()) {
         return false;
     }
     file.CreateNewFile(library.GetFileVersion());
+    library.basicTree.SetRecordedPlayTime(0); // the new record's
+    for (CExtensionTreeHelper& tree : library.trees.All()) {
+        tree.SetRecordedPlayTime(std::nullopt);
+    }
     return true;
 }
 
-void UpdateTreeFringeMediaName(const CLibrary& library) {
+void UpdateTreeFringeMediaName(CLibrary& library) {
     const ValueView name = library.contents.FindMediumProperty(e_lMediumProperty_MediumName);
     RewriteBasicTreeRecord(library, [&](CFringeItem record) {
         record.SetFrameString(0, kTitleFrame, name.empty() ? std::wstring() : name.front().GetText());
     });
 }
 
-void UpdateTreeFringePlayTime(const CLibrary& library) {
+void UpdateTreeFringePlayTime(CLibrary& library) {
     RewriteBasicTreeRecord(library, [&](CFringeItem record) { record.SetDuration(SumGroupPlayTime(library)); });
 }
 
@@ -68,7 +75,7 @@ void UpdateTreeFringeTitle(const CLibrary& library) {
     CTreeRecords records(library);
     for (CExtensionTreeHelper& tree : library.trees.All()) {
         tree.UpdateTreeCounts();
-        records.Rewrite(tree.GetTreeNumber(), [&](CFringeItem record) {
+        records.Rewrite(tree, [&](CFringeItem record) {
             record.SetDuration(tree.GetTotalPlayTime());
             record.SetFrameString(0, kTitleFrame, FrameTextOf(library.contents, tree.GetRootItemId(), kTitleFrame));
         });
@@ -76,4 +83,25 @@ void UpdateTreeFringeTitle(const CLibrary& library) {
     if (library.trees.HighestNumber() != kBasicTreeNumber) {
         records.GrowTo(library.trees.HighestNumber());
     }
+}
+
+void UpdateRecordedPlayTimes(CLibrary& library) {
+    std::vector<std::pair<CExtensionTreeHelper*, DWORD>> behind;
+    const auto check = [&](CExtensionTreeHelper& tree, DWORD playTime) {
+        if (const std::optional<DWORD> recorded = tree.GetRecordedPlayTime(); recorded && *recorded != playTime) {
+            behind.emplace_back(&tree, playTime);
+        }
+    };
+    check(library.basicTree, SumGroupPlayTime(library));
+    for (CExtensionTreeHelper& tree : library.trees.All()) {
+        check(tree, tree.GetTotalPlayTime());
+    }
+    if (behind.empty()) {
+        return;
+    }
+    CTreeRecords records(library);
+    for (const auto& tree : behind) {
+        records.Rewrite(*tree.first, [&](CFringeItem record) { record.SetDuration(tree.second); });
+    }
+    records.GrowTo(behind.back().first->GetTreeNumber());
 }

@@ -4,8 +4,12 @@
 #include "engine/library/Library.h"
 
 /// True when the file had to be made anew.
-bool CreateMissingTreeInfoFile(const CLibrary& library);
-void UpdateTreeFringeMediaName(const CLibrary& library);
-void UpdateTreeFringePlayTime(const CLibrary& library);
+bool CreateMissingTreeInfoFile(CLibrary& library);
+void UpdateTreeFringeMediaName(CLibrary& library);
+/// The sum over all groups of the basic group tree.
+void UpdateTreeFringePlayTime(CLibrary& library);
 /// The title and the play time of every extension tree.
 void UpdateTreeFringeTitle(const CLibrary& library);
+/// The play time of each tree, the basic group tree among them, whose record is known to hold another than the tree's.
+/// The extension trees' times must have been counted.
+void UpdateRecordedPlayTimes(CLibrary& library);

@@ -20,6 +20,8 @@ enum EChange : ULONG {
     e_Change_BrowseGroupProperty = 0x400,
     // Groups of a versatile database are the player's own, so that a move there is an edit of its tree file.
     e_Change_VersatileItemMoved = 0x800,
+    // A commit's recount gave groups of the basic group tree other play times than their records hold.
+    e_Change_GroupPlayTimeRecounted = 0x1000,
 };
 
 /// What the database in memory holds that the player's files do not.
@@ -33,6 +35,8 @@ public:
     void SetModified() { m_modified = true; }
     /// After an erase the next commit writes every file, but the transaction may end without one.
     void RaiseErased() { m_ulModifiedFlags |= e_Change_MediumErased; }
+    /// Neither is a recount an edit. It stays raised until a commit succeeds, so that a failed one cannot lose it.
+    void RaiseRecounted() { m_ulModifiedFlags |= e_Change_GroupPlayTimeRecounted; }
 
     bool IsModified() const { return m_modified; }
     bool HasAny(ULONG changes) const { return (m_ulModifiedFlags & changes) != 0; }

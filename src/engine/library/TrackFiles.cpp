@@ -182,8 +182,11 @@ HRESULT MakeADFFringeToMediumContents(CLibrary& library, ItemId track) {
         properties.SetItemLong(track, e_lItemAudio_FileFormat,
                                FileFormatOf(file.GetAudioHeader().Get(STvaAudioHead::kFileFormat)));
         ReadTag(library, track, file);
-        if (const ULONG duration = file.GetDuration(); duration != 0) {
-            properties.SetItemHyper(track, e_lItemAudio_Duration, duration);
+        // A track that has a play time keeps it: its record holds it, and so do the sums of every group that counts it.
+        if (!properties.Has(track, e_lItemAudio_Duration)) {
+            if (const ULONG duration = file.GetDuration(); duration != 0) {
+                properties.SetItemHyper(track, e_lItemAudio_Duration, duration);
+            }
         }
         properties.SetItemHyper(track, e_lItemAudio_DataSizeOnMedium, file.GetFileSize());
         properties.SetItemBool(track, e_lItemInfo_LoadCompletedFromAudioFile, true);

@@ -46,6 +46,7 @@ void ReadExtendedGroupTrees(CLibrary& library, const GroupTreeList& list) {
             tree->SetLayout(info.layout);
         }
         tree->SetModified();
+        tree->SetRecordedPlayTime(info.totalPlayTime);
         lastWrite = LogIfFailed(
             Guarded([&] { library.properties.SetItemText(tree->GetRootItemId(), e_lItemFringe_Title, info.title); }),
             "Setting the tree title of Extended Group Tree failed.");
@@ -91,6 +92,7 @@ void ReadGroupTreeList(CLibrary& library) {
     OrBadFormat(
         [&] { library.properties.SetMediumText(e_lMediumProperty_MediumName, list.at(kBasicTreeNumber).title); },
         "#ERROR# Caching device name failed. [0x%08X]");
+    library.basicTree.SetRecordedPlayTime(list.at(kBasicTreeNumber).totalPlayTime);
 
     TraceLine("拡張グループツリーを読み込む...");
     OrBadFormat([&] { ReadExtendedGroupTrees(library, list); },
