@@ -17,15 +17,20 @@ bool CChangeLog::CreateLog(CKivFormatVozizoFile& file, const char* whenFailed) c
 }
 
 std::optional<PackedTime> CChangeLog::TreeFileTime(TreeNumber number) const {
+    if (number > kMaxTreeNumber) {
+        return std::nullopt;
+    }
+    const std::wstring path = CKivFormatTreeFile::MakeFilePath(number);
+    // A commit keeps the files that it writes open until its end, and a file's last-write time is final only once the
+    // handle that wrote it is closed.
+    known_files::FinishWriting(m_context.deviceId, path);
     DATE unused = 0;
     DATE lastWrite = 0;
     SYSTEMTIME time{};
     FILETIME universal{};
     FILETIME local{};
-    const bool known = number <= kMaxTreeNumber &&
-                       SUCCEEDED(m_context.protocol.GetFileTime(m_context.deviceId.c_str(),
-                                                                CKivFormatTreeFile::MakeFilePath(number).c_str(),
-                                                                &unused, &unused, &lastWrite)) &&
+    const bool known = SUCCEEDED(m_context.protocol.GetFileTime(m_context.deviceId.c_str(), path.c_str(), &unused,
+                                                                &unused, &lastWrite)) &&
                        VariantTimeToSystemTime(lastWrite, &time) && SystemTimeToFileTime(&time, &universal) &&
                        FileTimeToLocalFileTime(&universal, &local) && FileTimeToSystemTime(&local, &time);
     return known ? std::optional(SystemTimeToPackedBcd(time)) : std::nullopt;
