@@ -364,6 +364,26 @@ TEST_F(CommittingWithChangeLog, RecordsTheTimesThatTheTreeFilesKeepOnceClosed) {
     EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog());
 }
 
+TEST_F(CommittingWithChangeLog, MakesALogWithoutItsBlockOrWithShortRecordsAnew) {
+    const Bytes log = Database(L"07GTCHLG");
+    // The block's id and its size in the table, the latter too small for the block's header, and its record size.
+    for (const auto& [offset, damage] : {std::pair(std::size_t{16}, "'XXXX'"), {24, "00000008"}, {38, "0008"}}) {
+        const Bytes damaged = Patched(log, offset, damage);
+        m_player.Write(DatabasePath(L"07GTCHLG"), damaged);
+        Connect();
+        EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_FALSE) << offset;
+        EXPECT_EQ(Database(L"07GTCHLG"), damaged) << offset;
+
+        AddTrack(CreateGroup(L"New"), L"Fresh", 1, L"Cy");
+        EXPECT_EQ(CommitStatus(), std::tuple(S_OK, 100, 100)) << offset;
+        EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog()) << offset;
+        Connect();
+        EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_TRUE) << offset;
+        EXPECT_EQ(Outline(Root()), L"New(Fresh)") << offset;
+        EXPECT_EQ(Outline(Children(Root(e_lItemTree_DataBase)).at(0)), L"Cy(Fresh)") << offset;
+    }
+}
+
 TEST_F(CommittingWithChangeLog, LeavesTheTimeOfATreeThatThePlayerChanged) {
     Bytes log = Database(L"07GTCHLG");
     ASSERT_EQ(log.size(), 48 + 3 * 16);
