@@ -148,8 +148,14 @@ constexpr auto kSearch = [](const STarget& target, auto real, auto... arguments)
     return call.Opened(call.Run(real, arguments...));
 };
 
-constexpr auto kClose = [](const STarget&, auto real, HANDLE handle) {
-    Drives().RemoveHandle(handle);
+constexpr auto kClose = [](const STarget& target, auto real, HANDLE handle) {
+    // As a FAT volume does, a file that was changed takes its last-write time when the handle that changed it closes:
+    // what a handle still open reads of it is not final.
+    if (Drives().RemoveHandle(handle) && target.connection && target.connection->alive) {
+        FILETIME now{};
+        GetSystemTimeAsFileTime(&now);
+        SetFileTime(handle, nullptr, nullptr, &now);
+    }
     return real(handle);
 };
 
@@ -176,12 +182,17 @@ constexpr auto kWrite = [](const STarget& target, auto real, HANDLE file, const 
         call.RunResizing(oldSize, std::max(oldSize, end), real, file, buffer, call.Allowed(size), written, overlapped);
     if (done) {
         call.Player().io.OnTransferred(EIo::Write, *written);
+        Drives().NoteChange(file);
     }
     return done;
 };
 
 constexpr auto kResize = [](const STarget& target, auto real, HANDLE file) {
-    return CCall(EIo::Resize, target).RunResizing(SizeOf(file), PositionOf(file), real, file);
+    const BOOL done = CCall(EIo::Resize, target).RunResizing(SizeOf(file), PositionOf(file), real, file);
+    if (done) {
+        Drives().NoteChange(file);
+    }
+    return done;
 };
 
 constexpr auto kDelete = [](const STarget& target, auto real, auto path) {
@@ -299,7 +310,12 @@ BOOL WINAPI OnCopyFile(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
     std::error_code missing;
     const ULONGLONG size =
         std::filesystem::file_size(source ? source->connection->player->medium.Path(source->path) : from, missing);
-    return call.RunResizing(call.SizeOf(destination->path), missing ? 0 : size, s_real, from, to, failIfExists);
+    const BOOL done =
+        call.RunResizing(call.SizeOf(destination->path), missing ? 0 : size, s_real, from, to, failIfExists);
+    if (done && !missing) {
+        call.Player().io.OnTransferred(EIo::Write, size);
+    }
+    return done;
 }
 
 } // namespace

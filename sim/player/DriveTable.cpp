@@ -54,24 +54,32 @@ std::optional<STarget> CDriveTable::Find(const char* path) const {
 std::optional<STarget> CDriveTable::Find(HANDLE handle) const {
     const std::scoped_lock lock(m_lock);
     const auto found = m_handles.find(handle);
-    return found == m_handles.end() ? std::nullopt : std::optional(found->second);
+    return found == m_handles.end() ? std::nullopt : std::optional(found->second.target);
 }
 
 void CDriveTable::AddHandle(HANDLE handle, STarget target) {
     const std::scoped_lock lock(m_lock);
-    m_handles.emplace(handle, std::move(target));
+    m_handles.emplace(handle, SHandle{std::move(target)});
 }
 
-void CDriveTable::RemoveHandle(HANDLE handle) {
+void CDriveTable::NoteChange(HANDLE handle) {
+    const std::scoped_lock lock(m_lock);
+    if (const auto found = m_handles.find(handle); found != m_handles.end()) {
+        found->second.changed = true;
+    }
+}
+
+bool CDriveTable::RemoveHandle(HANDLE handle) {
     std::unique_lock lock(m_lock);
     const auto entry = m_handles.extract(handle);
     lock.unlock(); // the player may go with the entry, and close handles of its own
+    return !entry.empty() && entry.mapped().changed;
 }
 
 int CDriveTable::CountHandles(const SHardware& player) const {
     const std::scoped_lock lock(m_lock);
     return static_cast<int>(std::ranges::count_if(
-        m_handles, [&](const auto& entry) { return entry.second.connection->player.get() == &player; }));
+        m_handles, [&](const auto& entry) { return entry.second.target.connection->player.get() == &player; }));
 }
 
 } // namespace sim

@@ -55,13 +55,21 @@ public:
     std::optional<STarget> Find(HANDLE handle) const;
 
     void AddHandle(HANDLE handle, STarget target);
-    void RemoveHandle(HANDLE handle);
+    /// A write or a resize through the handle has changed its file.
+    void NoteChange(HANDLE handle);
+    /// Whether the file was changed through it.
+    bool RemoveHandle(HANDLE handle);
     int CountHandles(const SHardware& player) const;
 
 private:
+    struct SHandle {
+        STarget target;
+        bool changed = false;
+    };
+
     mutable CSlimLock m_lock; // guards all below
     std::array<std::shared_ptr<SConnection>, kLastDrive - kFirstDrive + 1> m_connections;
-    std::unordered_map<HANDLE, STarget> m_handles;
+    std::unordered_map<HANDLE, SHandle> m_handles;
 };
 
 } // namespace sim

@@ -97,7 +97,7 @@ public:
     /// The paths of the calls that succeeded in changing something, oldest first: OpenForWriting, Write (once for a run
     /// on one file), Resize, Delete, Copy, MakeFolder, SetAttributes, and Move as "from -> to".
     std::vector<std::wstring> Paths(EIo kind) const;
-    /// The bytes that the successful reads or writes carried.
+    /// The bytes that the successful reads or writes carried; a copy's count as written.
     ULONGLONG Bytes(EIo kind) const;
     /// The calls of each kind on each path, in upper case: the files and folders that were touched.
     std::map<std::wstring, std::map<EIo, int>> CallsByPath() const;

@@ -40,6 +40,18 @@ SFileStamp StampOf(CKivFile& file) {
     return stamp;
 }
 
+/// Flushes and closes the file's writer, and notes the stamp that the file keeps once its writer is closed.
+HRESULT EndWriter(SKnownFile& file) {
+    return Guarded([&] {
+        const std::unique_ptr<CKivFile> writer = std::move(file.writer);
+        file.writerPosition.reset();
+        const HRESULT flushed = writer->EndAsyncWriteFile(false);
+        writer->Close();
+        Check(flushed);
+        file.stamp = StampOf(*writer);
+    });
+}
+
 } // namespace
 
 std::optional<ByteView> CKnownBytes::Find(ULONGLONG offset, std::size_t size) const {
@@ -202,6 +214,20 @@ void Forget(const std::wstring& deviceId, const std::wstring& path) {
     }
 }
 
+void FinishWriting(const std::wstring& deviceId, const std::wstring& path) {
+    STable& table = Table();
+    const std::scoped_lock lock(table.lock);
+    const auto known = table.files.find(KeyOf(deviceId, path));
+    if (known == table.files.end() || !known->second.writer) {
+        return;
+    }
+    const HRESULT ended = EndWriter(known->second);
+    if (FAILED(ended)) {
+        table.files.erase(known);
+    }
+    Check(ended);
+}
+
 bool InSession(const std::wstring& deviceId) {
     STable& table = Table();
     const std::scoped_lock lock(table.lock);
@@ -246,14 +272,7 @@ void CWriteSession::Finish() {
             ++known;
             continue;
         }
-        const HRESULT ended = Guarded([&] {
-            const std::unique_ptr<CKivFile> writer = std::move(file.writer);
-            file.writerPosition.reset();
-            const HRESULT flushed = writer->EndAsyncWriteFile(false);
-            writer->Close();
-            Check(flushed);
-            file.stamp = StampOf(*writer);
-        });
+        const HRESULT ended = EndWriter(file);
         if (FAILED(ended)) {
             result = FAILED(result) ? result : ended;
             known = table.files.erase(known);

@@ -19,4 +19,32 @@ TEST(ChangeLog, RecordHoldsPackedDigitsAndKeepsItsOtherBytes) {
     EXPECT_EQ(bytes, Hex("0022 EE*6 19 99 12 31 23 07 59 EE"));
 }
 
+TEST(ChangeLog, AFailedCreationLeavesNoStaleAnswerWhetherItExists) {
+    // A log that could not be made is deleted past the table of known files. That leaves no stale entry: each write
+    // that fails makes the table forget the file first, and while a write session's writer holds it, the deletion fails
+    // and the file stays.
+    for (const bool existing : {false, true}) {
+        for (const sim::EIo kind : {sim::EIo::OpenForWriting, sim::EIo::Write, sim::EIo::Resize}) {
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE(testing::Message() << existing << ' ' << static_cast<int>(kind) << ' ' << n);
+                CAccessedPlayer player;
+                if (existing) {
+                    player.Write(L"\\TVRAUDIO\\07GTCHLG.DAT", Hex("'GTCL'"));
+                }
+                const CWriteSession writes(player.Id());
+                CKivFormatVozizoFile file(player.Id());
+                ASSERT_EQ(file.IsExist(), existing);
+                ASSERT_FALSE(file.ReadFileHeader());
+                player.Io().Fail({kind, n});
+                if (SUCCEEDED(Guarded([&] { file.CreateNewFile(kVersionGrouping); }))) {
+                    EXPECT_EQ(player.Io().FaultCount(), 0);
+                    break;
+                }
+                file.DeleteFile();
+                EXPECT_EQ(CKivFormatVozizoFile(player.Id()).IsExist(), player.Has(L"\\TVRAUDIO\\07GTCHLG.DAT"));
+            }
+        }
+    }
+}
+
 } // namespace

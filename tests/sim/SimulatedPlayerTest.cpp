@@ -83,9 +83,41 @@ TEST(SimulatedPlayer, FollowsTheFreeSpaceThroughEveryChange) {
     EXPECT_TRUE(DeleteFileW(L"E:\\B.DAT"));
     EXPECT_EQ(FreeBytes(), 4096);
 
+    EXPECT_EQ(player.Io().Bytes(EIo::Write), 1025 + 1025 + 1); // the copy too
     EXPECT_THAT(player.Io().Paths(EIo::OpenForWriting), ElementsAre(L"\\A.DAT", L"\\B.DAT"));
     EXPECT_THAT(player.Io().Paths(EIo::Move), ElementsAre(L"\\A.DAT -> \\B.DAT"));
     EXPECT_THAT(player.Io().Paths(EIo::Delete), ElementsAre(L"\\B.DAT"));
+}
+
+TEST(SimulatedPlayer, StampsAChangedFileWhenTheHandleThatChangedItCloses) {
+    const CSimulatedPlayer player;
+    const auto lastWrite = [] {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        EXPECT_TRUE(GetFileAttributesExW(L"E:\\A.DAT", GetFileExInfoStandard, &data));
+        return ULARGE_INTEGER{.LowPart = data.ftLastWriteTime.dwLowDateTime,
+                              .HighPart = data.ftLastWriteTime.dwHighDateTime}
+            .QuadPart;
+    };
+    const auto clockPasses = [](ULONGLONG time) {
+        return Eventually([&] {
+            FILETIME now{};
+            GetSystemTimeAsFileTime(&now);
+            return ULARGE_INTEGER{.LowPart = now.dwLowDateTime, .HighPart = now.dwHighDateTime}.QuadPart > time;
+        });
+    };
+    CHandle writer = Create(L"E:\\A.DAT");
+    ASSERT_EQ(Write(writer, 1), 1);
+    const ULONGLONG written = lastWrite();
+    ASSERT_TRUE(clockPasses(written));
+    writer.Close();
+    const ULONGLONG closed = lastWrite();
+    EXPECT_GT(closed, written);
+
+    CHandle reader(CreateFileW(L"E:\\A.DAT", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(clockPasses(closed));
+    reader.Close();
+    EXPECT_EQ(lastWrite(), closed);
 }
 
 TEST(SimulatedPlayer, SpoilsTheChosenCallsAndNoneOfThePcSide) {

@@ -305,7 +305,84 @@ TEST_F(Committing, KeepsEveryRowWhenTheFirstTreeIsNotTheFirstRow) {
 class CommittingWithChangeLog : public Committing {
 protected:
     CommittingWithChangeLog() : Committing({.keepsChangeLog = true}) {}
+
+    /// The last write of a database file as the log gives it: local time, YYYYMMDDhhmmss, two digits to a byte.
+    Bytes PackedLastWrite(const std::wstring& name) const {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        FILETIME local{};
+        SYSTEMTIME time{};
+        Require(GetFileAttributesExW(m_player.Path(DatabasePath(name)).c_str(), GetFileExInfoStandard, &data) &&
+                    FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) && FileTimeToSystemTime(&local, &time),
+                E_FAIL);
+        std::array<char, 15> digits{};
+        std::snprintf(digits.data(), digits.size(), "%04u%02u%02u%02u%02u%02u", time.wYear, time.wMonth, time.wDay,
+                      time.wHour, time.wMinute, time.wSecond);
+        return Hex(digits.data());
+    }
+
+    /// The log of the three browse trees, each with the time that its file keeps.
+    Bytes FollowingLog() const {
+        Bytes log = Hex("'GTCL' 0101 0000 01 00*7  'BFCL' 00000020 00000040 00*4  'BFCL' 0003 0010 0000 0000 00*4");
+        for (const auto& [number, file] :
+             {std::pair("0002", L"01TREE02"), {"0003", L"01TREE03"}, {"0004", L"01TREE04"}}) {
+            Append(log, Joined({Hex(number), Hex("00*6"), PackedLastWrite(file), Hex("00")}));
+        }
+        return log;
+    }
 };
+
+/// Waits until the local clock shows another second than it does now.
+bool ClockTurns() {
+    SYSTEMTIME start{};
+    GetLocalTime(&start);
+    return Eventually([&] {
+        SYSTEMTIME now{};
+        GetLocalTime(&now);
+        return now.wSecond != start.wSecond;
+    });
+}
+
+TEST_F(CommittingWithChangeLog, RecordsTheTimesThatTheTreeFilesKeepOnceClosed) {
+    // The player stamps a file when the handle that wrote it closes. Held in the first tree file's flush until the
+    // clock turns, a commit that took the times before the files were closed records other seconds than they keep.
+    EditEverything();
+    const sim::CIoGate gate = m_player.Io().Hold({EIo::Flush, 1, L"01TREE02"});
+    LONG operation = 0;
+    ASSERT_OK(m_manager->CommitAllOperations(Id(), &operation));
+    ASSERT_TRUE(gate.WaitUntilReached());
+    ASSERT_TRUE(ClockTurns());
+    gate.Release();
+    ASSERT_OK(Outcome(operation));
+    ASSERT_OK(m_manager->EndTransaction(Id()));
+    EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog());
+
+    // So a fresh load finds each tree as the host left it, and the next commit gives every record the new time.
+    Connect();
+    ASSERT_TRUE(ClockTurns());
+    AddTrack(Children(Root()).at(0), L"Four", 1, L"Cy");
+    ASSERT_OK(Save());
+    EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog());
+}
+
+TEST_F(CommittingWithChangeLog, MakesALogWithoutItsBlockOrWithShortRecordsAnew) {
+    const Bytes log = Database(L"07GTCHLG");
+    // The block's id and its size in the table, the latter too small for the block's header, and its record size.
+    for (const auto& [offset, damage] : {std::pair(std::size_t{16}, "'XXXX'"), {24, "00000008"}, {38, "0008"}}) {
+        const Bytes damaged = Patched(log, offset, damage);
+        m_player.Write(DatabasePath(L"07GTCHLG"), damaged);
+        Connect();
+        EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_FALSE) << offset;
+        EXPECT_EQ(Database(L"07GTCHLG"), damaged) << offset;
+
+        AddTrack(CreateGroup(L"New"), L"Fresh", 1, L"Cy");
+        EXPECT_EQ(CommitStatus(), std::tuple(S_OK, 100, 100)) << offset;
+        EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog()) << offset;
+        Connect();
+        EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_TRUE) << offset;
+        EXPECT_EQ(Outline(Root()), L"New(Fresh)") << offset;
+        EXPECT_EQ(Outline(Children(Root(e_lItemTree_DataBase)).at(0)), L"Cy(Fresh)") << offset;
+    }
+}
 
 TEST_F(CommittingWithChangeLog, LeavesTheTimeOfATreeThatThePlayerChanged) {
     Bytes log = Database(L"07GTCHLG");

@@ -1,5 +1,6 @@
 #include "trees/GroupTreeManager.h"
 
+#include "database/KnownFiles.h"
 #include "tests/trees/TreeFixture.h"
 
 using testing::ElementsAre;
@@ -82,25 +83,21 @@ TEST_F(GroupTreeManager, TheDepthGoesIntoTheBasicTreesRowWhereverThatStands) {
 }
 
 TEST_F(GroupTreeManager, ARowThatTheDriveFailsToReadIsAMalformedList) {
-    // The first read takes the file's header and table, and with them, as the list is small, all that follows them. A
-    // read that fails there fails the reading; one that fails after them leaves a malformed list.
-    int reads = 0;
-    for (int n = 1;; ++n) {
-        Put({"0001 0001", "0002 0003"}, Titled({L"1", L"2"}));
-        const Bytes before = m_player.Read(kListFile);
+    // A list too large to be kept whole is read piece by piece: the file's header, its table, the list's header and its
+    // rows. A read that fails in the first two fails the reading; one that fails after them leaves a malformed list.
+    const HRESULT expected[] = {E_FAIL, E_FAIL, E_KIV_BADFORMAT, E_KIV_BADFORMAT, S_OK};
+    Bytes list = TreeList({"0001 0001", "0002 0003"});
+    list.resize(CKnownBytes::kWholeFileLimit + 1);
+    for (int n = 1; n <= std::ssize(expected); ++n) {
+        m_player.Write(kListFile, list);
         m_player.ForgetKnownFiles();
         m_player.Io().Reset();
         m_player.Io().Fail({sim::EIo::Read, n, L"00GTRLST"});
-        const HRESULT result = Guarded([&] { m_manager.UpdateTreeListFile(3); });
-        if (m_player.Io().FaultCount() == 0) {
-            EXPECT_OK(result);
-            break;
-        }
-        EXPECT_HR(result, n == 1 ? E_FAIL : E_KIV_BADFORMAT) << n;
-        EXPECT_EQ(m_player.Read(kListFile), before) << n;
-        reads = n;
+        EXPECT_HR(Guarded([&] { m_manager.UpdateTreeListFile(3); }), expected[n - 1]) << n;
+        const bool failed = FAILED(expected[n - 1]);
+        EXPECT_EQ(m_player.Io().FaultCount(), failed ? 1 : 0) << n;
+        EXPECT_EQ(m_player.Read(kListFile) == list, failed) << n;
     }
-    EXPECT_GE(reads, 1);
 }
 
 } // namespace

@@ -6,6 +6,21 @@ namespace {
 
 constexpr const char* kCannotCreate = "#ERROR# 空ファイルの作成（初期化）に失敗した。0x%08x";
 
+/// Whether the log has its block, with records that hold a record's fields. The log holds nothing but what the map
+/// knows, so one without is made anew, as a missing one is.
+bool HasRecordBlock(CKivFormatVozizoFile& file) {
+    if (!file.IsExist() || !file.ReadFileHeader()) {
+        return false;
+    }
+    const std::optional<BYTE> index = file.FindBlock(CKivFormatVozizoFile::kBlockId);
+    if (!index) {
+        return false;
+    }
+    CBaseBlock block(file);
+    block.SetIndex(*index);
+    return block.ReadHeader() && block.GetChildSize() >= CVozizoItem::kSize;
+}
+
 } // namespace
 
 bool CChangeLog::CreateLog(CKivFormatVozizoFile& file, const char* whenFailed) const {
@@ -17,15 +32,20 @@ bool CChangeLog::CreateLog(CKivFormatVozizoFile& file, const char* whenFailed) c
 }
 
 std::optional<PackedTime> CChangeLog::TreeFileTime(TreeNumber number) const {
+    if (number > kMaxTreeNumber) {
+        return std::nullopt;
+    }
+    const std::wstring path = CKivFormatTreeFile::MakeFilePath(number);
+    // A commit keeps the files that it writes open until its end, and a file's last-write time is final only once the
+    // handle that wrote it is closed.
+    known_files::FinishWriting(m_context.deviceId, path);
     DATE unused = 0;
     DATE lastWrite = 0;
     SYSTEMTIME time{};
     FILETIME universal{};
     FILETIME local{};
-    const bool known = number <= kMaxTreeNumber &&
-                       SUCCEEDED(m_context.protocol.GetFileTime(m_context.deviceId.c_str(),
-                                                                CKivFormatTreeFile::MakeFilePath(number).c_str(),
-                                                                &unused, &unused, &lastWrite)) &&
+    const bool known = SUCCEEDED(m_context.protocol.GetFileTime(m_context.deviceId.c_str(), path.c_str(), &unused,
+                                                                &unused, &lastWrite)) &&
                        VariantTimeToSystemTime(lastWrite, &time) && SystemTimeToFileTime(&time, &universal) &&
                        FileTimeToLocalFileTime(&universal, &local) && FileTimeToSystemTime(&local, &time);
     return known ? std::optional(SystemTimeToPackedBcd(time)) : std::nullopt;
@@ -77,11 +97,10 @@ void CChangeLog::UpdateVozizoFile(const CExtensionTrees& trees) {
         return;
     }
     CKivFormatVozizoFile file(m_context.deviceId);
-    if ((!file.IsExist() || !file.ReadFileHeader()) && !CreateLog(file, nullptr)) {
+    if (!HasRecordBlock(file) && !CreateLog(file, nullptr)) {
         return;
     }
     CBaseBlock block(file, CKivFormatVozizoFile::kBlockId, E_KIV_BADFORMAT);
-    Require(block.GetChildSize() >= CVozizoItem::kSize, E_KIV_BADFORMAT);
     const auto count = static_cast<WORD>(m_mapVozizoItems.size());
     block.SetChildCount(count);
     block.Area() = block.NewChildBlocks(0, count);
