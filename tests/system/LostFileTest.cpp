@@ -20,12 +20,10 @@ struct SLoss {
 };
 constexpr SLoss kLosses[] = {{"deleted", std::nullopt}, {"cut to 0 bytes", 0}, {"cut to 1 byte", 1}};
 
-/// A player that asks for a browse tree of its own; the library of two groups, committed.
-class LostFiles : public CTwoGroupsTest {
+/// Three tracks in two groups, committed.
+class CLosingTest : public CTwoGroupsTest {
 protected:
-    LostFiles() : CTwoGroupsTest({.browseFlows = {{L"By artist and album", {"TPE1"_4cc, "TALB"_4cc}}}}) {
-        m_committed = AllFiles();
-    }
+    using CTwoGroupsTest::CTwoGroupsTest;
 
     void Restore(const FileContents& files) {
         m_manager.Reset();
@@ -37,9 +35,7 @@ protected:
         }
     }
 
-    /// Restores the committed files, then loses one.
-    void Lose(const std::wstring& name, const SLoss& loss) {
-        Restore(m_committed);
+    void Cut(const std::wstring& name, const SLoss& loss) const {
         if (loss.size) {
             Bytes bytes = Database(name);
             bytes.resize(*loss.size);
@@ -47,6 +43,12 @@ protected:
         } else {
             m_player.Remove(DatabasePath(name));
         }
+    }
+
+    /// Restores the committed files, then loses one.
+    void Lose(const std::wstring& name, const SLoss& loss) {
+        Restore(m_committed);
+        Cut(name, loss);
     }
 
     bool IsLegal() const { return MediumProperty(e_lMediumProperty_FormatLegal).boolVal != VARIANT_FALSE; }
@@ -69,10 +71,25 @@ protected:
 
     static constexpr const wchar_t* kGroups = L"A(One,Two),B(Three)";
     // The mandatory trees are untitled, as are the groups of a missing album or genre.
-    static constexpr const wchar_t* kBrowseTrees = L"(Ann(One,Three),Bob(Two)),((One,Two,Three)),((One,Three,Two)),By "
-                                                   L"artist and album(Ann((One,Three)),Bob((Two)))";
+    static constexpr const wchar_t* kMandatoryTrees = L"(Ann(One,Three),Bob(Two)),((One,Two,Three)),((One,Three,Two))";
 
-    FileContents m_committed;
+    FileContents m_committed = AllFiles();
+};
+
+/// The trees that every database has, and no other.
+using LostFilesOfAPlainLibrary = CLosingTest;
+
+/// Also a playlist, and a browse tree that the player asks for.
+class LostFiles : public CLosingTest {
+protected:
+    LostFiles() : CLosingTest({.browseFlows = {{L"By artist and album", {"TPE1"_4cc, "TALB"_4cc}}}}) {
+        AddReference(AddGroup(AddPlaylistTree(), L"L"), m_two);
+        Check(Save());
+        m_committed = AllFiles();
+    }
+
+    static constexpr const wchar_t* kPlayersTree = L"(Ann((One,Three)),Bob((Two)))";
+    static std::wstring BrowseTrees() { return kMandatoryTrees + std::wstring(L",By artist and album") + kPlayersTree; }
 };
 
 TEST_F(LostFiles, ABasicTreeLostWhileTracksAreRecordedLoadsAsMalformedAndCostsNoAudioFile) {
@@ -138,7 +155,7 @@ TEST_F(LostFiles, ARecordFileLostWhileItsTreeRecordsItemsLoadsAsMalformedAndIsNo
 }
 
 TEST_F(LostFiles, ABrowseTreeLostWhileTracksAreRecordedIsFiledAnewFromThem) {
-    ASSERT_EQ(Outline(Root(e_lItemTree_DataBase)), kBrowseTrees);
+    ASSERT_EQ(Outline(Root(e_lItemTree_DataBase)), BrowseTrees());
     const std::pair<const wchar_t*, std::vector<std::wstring>> cases[] = {
         {L"01TREE02", {}},
         {L"01TREE03", {}},
@@ -154,8 +171,91 @@ TEST_F(LostFiles, ABrowseTreeLostWhileTracksAreRecordedIsFiledAnewFromThem) {
             Connect();
             EXPECT_TRUE(IsLegal());
             EXPECT_EQ(Outline(Root()), kGroups);
-            EXPECT_EQ(Outline(Root(e_lItemTree_DataBase)), kBrowseTrees);
+            EXPECT_EQ(Outline(Root(e_lItemTree_DataBase)), BrowseTrees());
             EXPECT_EQ(ChangedSince(m_committed), changed);
+        }
+    }
+}
+
+TEST_F(LostFiles, ATreeListLostWhileOtherTreesHaveTheirFilesLoadsAsMalformedAndIsNotMadeAnew) {
+    for (const SLoss& loss : kLosses) {
+        SCOPED_TRACE(loss.what);
+        Lose(L"00GTRLST", loss);
+        const FileContents before = AllFiles();
+        Connect();
+        EXPECT_FALSE(IsLegal());
+        EXPECT_EQ(Outline(Root()), L"");
+        EXPECT_THAT(ChangedSince(before), IsEmpty());
+    }
+}
+
+TEST_F(LostFilesOfAPlainLibrary, ATreeListLostIsMadeAnewWithTheRowsOfAllTrees) {
+    for (const SLoss& loss : kLosses) {
+        SCOPED_TRACE(loss.what);
+        Lose(L"00GTRLST", loss);
+        Connect();
+        EXPECT_TRUE(IsLegal());
+        EXPECT_EQ(Outline(Root()), kGroups);
+        EXPECT_EQ(Outline(Root(e_lItemTree_DataBase)), kMandatoryTrees);
+        EXPECT_THAT(ChangedSince(m_committed), IsEmpty());
+    }
+}
+
+TEST_F(LostFiles, ATreeInformationFileLostIsMadeAnewAndNoTreeIsLeftOut) {
+    // What is lost are the titles: of the medium, which has none here, and of the two trees that have one.
+    Bytes untitled = m_committed.at(DatabasePath(L"02TREINF"));
+    for (const std::size_t tree : {0x22, 0x2D}) {
+        const auto text = untitled.begin() + static_cast<std::ptrdiff_t>(TreeRecord(tree) + 16 + 6);
+        std::fill(text, text + 122, BYTE{0});
+    }
+    for (const SLoss& loss : kLosses) {
+        SCOPED_TRACE(loss.what);
+        Lose(L"02TREINF", loss);
+        Connect();
+        EXPECT_TRUE(IsLegal());
+        EXPECT_EQ(Outline(Root()), kGroups);
+        EXPECT_EQ(Outline(Root(e_lItemTree_PlayList)), L"(L(Two))");
+        EXPECT_EQ(Outline(Root(e_lItemTree_DataBase)), kMandatoryTrees + (L',' + std::wstring(kPlayersTree)));
+        EXPECT_THAT(ChangedSince(m_committed), testing::ElementsAre(DatabasePath(L"02TREINF")));
+        EXPECT_EQ(Database(L"02TREINF"), untitled);
+    }
+}
+
+TEST_F(LostFiles, ASharedFileLostBeforeACommitIsMadeAnewWithAllThatItHeld) {
+    ASSERT_OK(SetMedium(e_lMediumProperty_MediumName, L"Name"));
+    ASSERT_OK(Save());
+    m_committed = AllFiles();
+    for (const wchar_t* name : {L"00GTRLST", L"02TREINF"}) {
+        for (const SLoss& loss : kLosses) {
+            SCOPED_TRACE(testing::Message() << ToNarrow(name) << " " << loss.what);
+            Restore(m_committed);
+            Connect();
+            Cut(name, loss);
+            EXPECT_OK(Save());
+            EXPECT_THAT(ChangedSince(m_committed), IsEmpty());
+        }
+    }
+}
+
+TEST_F(LostFiles, AConversionThatFindsAFileLostMakesItAnewWithAllThatTheLibraryHolds) {
+    for (const wchar_t* name : {L"01TREE01", L"03GINF01", L"04CNTINF"}) {
+        for (const SLoss& loss : kLosses) {
+            SCOPED_TRACE(testing::Message() << ToNarrow(name) << " " << loss.what);
+            Restore(m_committed);
+            // A conversion that fails at the load is made by the next commit.
+            sim::SetPlugInSetting(L"CheckoutModel", DWORD{0});
+            m_player.Io().Fail({sim::EIo::Write, 1, L"04CNTINF"});
+            Connect();
+            ASSERT_EQ(MediumProperty(e_lMediumProperty_BehaviorType).lVal, 2);
+            m_player.Io().Reset();
+            Cut(name, loss);
+            EXPECT_OK(Save());
+            EXPECT_TRUE(Holds(name, 4, Hex("0200")));
+            Connect();
+            EXPECT_TRUE(IsLegal());
+            EXPECT_EQ(Outline(Root()), kGroups);
+            EXPECT_EQ(Outline(Root(e_lItemTree_DataBase)), BrowseTrees());
+            sim::SetPlugInSetting(L"CheckoutModel", DWORD{1});
         }
     }
 }

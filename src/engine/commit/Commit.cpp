@@ -27,8 +27,9 @@ void Run(Step&& step) {
     Logged(step, "#ERROR# End [0x%08X]");
 }
 
-/// Makes a missing shared file anew, and enters the extension trees into it.
-void RestoreSharedFile(CLibrary& library, bool (*createIfMissing)(const CLibrary&), void (*fill)(const CLibrary&)) {
+/// Makes a missing shared file anew, and enters all trees into it.
+template <class Fill>
+void RestoreSharedFile(CLibrary& library, bool (*createIfMissing)(const CLibrary&), Fill&& fill) {
     Run([&] {
         if (createIfMissing(library)) {
             // The next commit will find the file, and without this mark would leave those trees out of it.
@@ -40,7 +41,7 @@ void RestoreSharedFile(CLibrary& library, bool (*createIfMissing)(const CLibrary
 }
 
 void WriteTreeList(CLibrary& library) {
-    RestoreSharedFile(library, CreateMissingTreeListFile, UpdateExtTreeListFile);
+    RestoreSharedFile(library, CreateMissingTreeListFile, RestoreTreeList);
     if (library.changes.HasAny(e_Change_MediumErased)) {
         UpdateExtTreeListFile(library);
     }
@@ -48,7 +49,7 @@ void WriteTreeList(CLibrary& library) {
 
 void WriteTreeInformation(CLibrary& library) {
     const CChangeSet& changes = library.changes;
-    RestoreSharedFile(library, CreateMissingTreeInfoFile, UpdateTreeFringeTitle);
+    RestoreSharedFile(library, CreateMissingTreeInfoFile, RestoreTreeInformation);
     if (changes.HasAny(e_Change_MediumErased)) {
         UpdateTreeFringeMediaName(library);
         UpdateTreeFringePlayTime(library);

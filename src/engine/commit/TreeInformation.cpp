@@ -77,3 +77,9 @@ void UpdateTreeFringeTitle(const CLibrary& library) {
         records.GrowTo(library.trees.HighestNumber());
     }
 }
+
+void RestoreTreeInformation(const CLibrary& library) {
+    UpdateTreeFringeMediaName(library);
+    UpdateTreeFringePlayTime(library);
+    UpdateTreeFringeTitle(library);
+}

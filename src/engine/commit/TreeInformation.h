@@ -9,3 +9,5 @@ void UpdateTreeFringeMediaName(const CLibrary& library);
 void UpdateTreeFringePlayTime(const CLibrary& library);
 /// The title and the play time of every extension tree.
 void UpdateTreeFringeTitle(const CLibrary& library);
+/// Writes the records of all trees into a file that was made anew.
+void RestoreTreeInformation(const CLibrary& library);

@@ -1,5 +1,6 @@
 #include "engine/load/Caching.h"
 
+#include "engine/commit/BasicTreeFiles.h"
 #include "engine/commit/ExtensionTreeFiles.h"
 #include "engine/commit/TreeInformation.h"
 #include "engine/load/BadFormat.h"
@@ -132,10 +133,16 @@ void CacheToMediumContents(CLibrary& library) {
         Check(cached, "#ERROR# [0x%08X]");
     }
     Guarded([&] { CreateRequestedBrowseFlows(library, &tracks); }); // most players ask for none, by refusing
-    if (createdFiles) {
-        // Each row takes its tree's depth, which only the counts know; a tree that was read has not been counted.
-        std::ranges::for_each(library.trees.All(), &CExtensionTreeHelper::UpdateTreeCounts);
-        UpdateExtTreeListFile(library);
+    // The shared files get what the trees hold, where the load made them or a tree's files anew.
+    const CGroupTreeManager& read = library.treeManager;
+    const bool informationAnew = read.MadeInformationAnew();
+    const bool lacksInformation = createdFiles || read.LacksInformation();
+    if (createdFiles || read.MadeListAnew()) {
+        RestoreTreeList(library);
+    }
+    if (informationAnew) {
+        RestoreTreeInformation(library);
+    } else if (lacksInformation) {
         UpdateTreeFringeTitle(library);
     }
 }
