@@ -3,7 +3,9 @@
 #include "platform/Text.h"
 #include "tests/system/TwoGroups.h"
 
+#include <functional>
 #include <optional>
+#include <span>
 
 using testing::IsEmpty;
 
@@ -256,6 +258,37 @@ TEST_F(LostFiles, AConversionThatFindsAFileLostMakesItAnewWithAllThatTheLibraryH
             EXPECT_EQ(Outline(Root()), kGroups);
             EXPECT_EQ(Outline(Root(e_lItemTree_DataBase)), BrowseTrees());
             sim::SetPlugInSetting(L"CheckoutModel", DWORD{1});
+        }
+    }
+}
+
+TEST_F(LostFiles, ARecordFileLostBeforeACommitThatWritesItIsMadeAnewWithTheRecordsOfAllItems) {
+    const auto firstTrack = [&] { return Children(Children(Root()).at(0)).at(0); };
+    const struct {
+        const wchar_t* name;
+        std::function<void()> edit;
+        std::span<const SLoss> losses;
+    } cases[] = {
+        {L"04CNTINF", [&] { Set(firstTrack(), e_lItemFringe_Title, L"Eins"); }, kLosses},
+        {L"03GINF01", [&] { Set(Children(Root()).at(0), e_lItemFringe_Title, L"Ah"); }, kLosses},
+        // A browse tree's group file that holds bytes but no header stops the commit before it writes anything.
+        {L"03GINF02", [&] { Set(firstTrack(), e_lItemFringe_Title, L"Eins"); }, std::span(kLosses).first(2)},
+    };
+    for (const auto& [name, edit, losses] : cases) {
+        // What the commit writes where nothing was lost.
+        Restore(m_committed);
+        Connect();
+        edit();
+        ASSERT_OK(Save());
+        const FileContents edited = AllFiles();
+        for (const SLoss& loss : losses) {
+            SCOPED_TRACE(testing::Message() << ToNarrow(name) << " " << loss.what);
+            Restore(m_committed);
+            Connect();
+            Cut(name, loss);
+            edit();
+            EXPECT_OK(Save());
+            EXPECT_THAT(ChangedSince(edited), IsEmpty());
         }
     }
 }
