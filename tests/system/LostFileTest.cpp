@@ -27,16 +27,6 @@ class CLosingTest : public CTwoGroupsTest {
 protected:
     using CTwoGroupsTest::CTwoGroupsTest;
 
-    void Restore(const FileContents& files) {
-        m_manager.Reset();
-        for (const std::wstring& path : m_player.Files()) {
-            m_player.Remove(path);
-        }
-        for (const auto& [path, bytes] : files) {
-            m_player.Write(path, bytes);
-        }
-    }
-
     void Cut(const std::wstring& name, const SLoss& loss) const {
         if (loss.size) {
             Bytes bytes = Database(name);
@@ -142,8 +132,10 @@ TEST_F(LostFiles, ABasicTreeLostWhereNoTrackIsLeftIsMadeAnewAtOnce) {
     }
 }
 
-TEST_F(LostFiles, ARecordFileLostWhileItsTreeRecordsItemsLoadsAsMalformedAndIsNotMadeAnew) {
-    for (const wchar_t* name : {L"04CNTINF", L"03GINF01", L"03GINF02", L"03GINF2D"}) {
+TEST_F(LostFiles, AFileLostWhereANewOneWouldHideWhatTheOthersRecordLoadsAsMalformedAndIsNotMadeAnew) {
+    // The records of the tracks and groups that the trees hold; and a tree list, without which the playlists and the
+    // player's own browse tree, whose files are there, would be unknown.
+    for (const wchar_t* name : {L"04CNTINF", L"03GINF01", L"03GINF02", L"03GINF2D", L"00GTRLST"}) {
         for (const SLoss& loss : kLosses) {
             SCOPED_TRACE(testing::Message() << ToNarrow(name) << " " << loss.what);
             Lose(name, loss);
@@ -176,18 +168,6 @@ TEST_F(LostFiles, ABrowseTreeLostWhileTracksAreRecordedIsFiledAnewFromThem) {
             EXPECT_EQ(Outline(Root(e_lItemTree_DataBase)), BrowseTrees());
             EXPECT_EQ(ChangedSince(m_committed), changed);
         }
-    }
-}
-
-TEST_F(LostFiles, ATreeListLostWhileOtherTreesHaveTheirFilesLoadsAsMalformedAndIsNotMadeAnew) {
-    for (const SLoss& loss : kLosses) {
-        SCOPED_TRACE(loss.what);
-        Lose(L"00GTRLST", loss);
-        const FileContents before = AllFiles();
-        Connect();
-        EXPECT_FALSE(IsLegal());
-        EXPECT_EQ(Outline(Root()), L"");
-        EXPECT_THAT(ChangedSince(before), IsEmpty());
     }
 }
 
