@@ -1,7 +1,6 @@
 #include "engine/load/Caching.h"
 
 #include "engine/commit/BasicTreeFiles.h"
-#include "engine/commit/ExtensionTreeFiles.h"
 #include "engine/commit/TreeInformation.h"
 #include "engine/load/BadFormat.h"
 #include "engine/load/InfoRecords.h"
@@ -133,16 +132,14 @@ void CacheToMediumContents(CLibrary& library) {
         Check(cached, "#ERROR# [0x%08X]");
     }
     Guarded([&] { CreateRequestedBrowseFlows(library, &tracks); }); // most players ask for none, by refusing
-    // The shared files get what the trees hold, where the load made them or a tree's files anew.
+    // Where the load made a shared file or a tree's files anew, the shared files get what the trees hold.
     const CGroupTreeManager& read = library.treeManager;
-    const bool informationAnew = read.MadeInformationAnew();
-    const bool lacksInformation = createdFiles || read.LacksInformation();
     if (createdFiles || read.MadeListAnew()) {
         RestoreTreeList(library);
     }
-    if (informationAnew) {
+    if (read.MadeInformationAnew()) {
         RestoreTreeInformation(library);
-    } else if (lacksInformation) {
+    } else if (createdFiles || read.LacksInformation()) {
         UpdateTreeFringeTitle(library);
     }
 }
