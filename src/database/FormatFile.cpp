@@ -210,11 +210,18 @@ Bytes CKivFormatFile::ReadAt(ULONGLONG offset, ULONGLONG size) {
     return bytes;
 }
 
+HRESULT CKivFormatFile::OpenWithoutCreating() {
+    // Read-only in a write session, which writes through a handle of its own.
+    const HRESULT opened = OpenExisting(InSession());
+    if (SUCCEEDED(opened)) {
+        m_position = 0;
+    }
+    return opened;
+}
+
 Bytes CKivFormatFile::ReadFromMedium(ULONGLONG offset, ULONG size) {
     if (!IsOpen()) {
-        // Read-only in a write session, which writes through a handle of its own.
-        Check(OpenExisting(known_files::InSession(DeviceId())));
-        m_position = 0;
+        Check(OpenWithoutCreating());
     }
     if (m_position != offset) {
         m_position.reset();

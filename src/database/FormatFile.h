@@ -34,6 +34,8 @@ public:
     /// -1 for a missing file. In a write session asked once; then the file's own writes keep it.
     LONGLONG StampedSize();
 
+    /// Opens the file as its first read would, but fails for a missing one, which reading would create.
+    HRESULT OpenWithoutCreating();
     /// False for a file that ends inside its header or table, as a new one does. A file that cannot be read throws
     /// E_FAIL instead: it may well be sound, and must not be replaced.
     [[nodiscard]] bool ReadFileHeader();

@@ -5,7 +5,12 @@
 
 CRecordRun PrepareGroupFringeFile(const STreeContext& context, CKivFormatFringeGrpFile& file, WORD frames,
                                   std::span<const SGroupRecord> groups) {
+    // The records of the groups must be there: a new file would hide them. Opening a missing file would create it.
+    if (!groups.empty() && !file.IsOpen()) {
+        Check(file.OpenWithoutCreating());
+    }
     if (!file.ReadFileHeader()) {
+        Require(groups.empty(), E_KIV_BADFORMAT);
         file.CreateNewFile(context.engine.GetFileVersion(), frames);
     }
     CBaseBlock block = file.ReadBlock();
@@ -60,6 +65,7 @@ bool CExtensionTreeHelper::CacheToMediumContents(const TrackMap& tracks) {
 
     const bool created = !records;
     if (created) {
+        FileTracksAnew(tracks);
         UpdateTreeCounts();
         MakeTreeFile();
         MakeGroupFringeFile();
@@ -69,6 +75,18 @@ bool CExtensionTreeHelper::CacheToMediumContents(const TrackMap& tracks) {
     }
     orMismatch([&] { CacheRecords(*records, tracks); });
     return created;
+}
+
+void CExtensionTreeHelper::FileTracksAnew(const TrackMap& tracks) {
+    if (!AcceptsRebuiltTrack()) {
+        return;
+    }
+    // In the order of their numbers, which is the order in which they came.
+    std::vector<std::pair<WORD, ItemId>> byNumber(tracks.begin(), tracks.end());
+    std::ranges::sort(byNumber);
+    for (const auto& [number, track] : byNumber) {
+        AddTrack(track);
+    }
 }
 
 void CExtensionTreeHelper::CacheRecords(const STreeRecords& records, const TrackMap& tracks) {

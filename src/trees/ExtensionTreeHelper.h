@@ -104,7 +104,8 @@ public:
     /// Writes the records of the changed groups.
     virtual void MakeGroupFringeFile();
     virtual WORD GetGroupFringeFrameCount() const { return 1; }
-    /// Builds the items from the files. True when the tree file was missing, and has been written empty.
+    /// Builds the items from the files. True when the tree file was missing, and has been written anew: with the
+    /// tracks that a rebuild files into the tree, since an empty one would hide them.
     virtual bool CacheToMediumContents(const TrackMap& tracks);
 
 protected:
@@ -157,6 +158,7 @@ private:
     std::optional<ULONGLONG> SumPlayTime(ItemId group) const;
     /// From the root's child down to the item's parent.
     std::vector<ItemId> CollectParentGroups(ItemId item) const;
+    void FileTracksAnew(const TrackMap& tracks);
     void CacheRecords(const STreeRecords& records, const TrackMap& tracks);
     ItemId MakeGroupToMediumContents(ItemId parent, WORD number, CRecordRun& information);
     void MakeTrackToMediumContents(ItemId group, std::span<const WORD> numbers, const TrackMap& tracks);
@@ -175,7 +177,8 @@ private:
     CGroupPictures m_pictures;
 };
 
-/// The records of a group information file, up to the highest number among `groups`. A missing file is created, with
-/// room for `frames` in each record.
+/// The records of a group information file, up to the highest number among `groups`. A file that is missing or ends
+/// inside its header is created, with room for `frames` in each record, only where there are no groups: otherwise it is
+/// E_KIV_BADFORMAT, and nothing is written.
 CRecordRun PrepareGroupFringeFile(const STreeContext& context, CKivFormatFringeGrpFile& file, WORD frames,
                                   std::span<const SGroupRecord> groups);

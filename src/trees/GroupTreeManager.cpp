@@ -2,6 +2,16 @@
 
 #include "database/FringeFile.h"
 #include "foundation/Trace.h"
+#include "trees/browse/MandatoryBrowseFlow.h"
+
+namespace {
+
+/// Whether the file has a header to read. One that is missing is not read, which would create it.
+bool HasHeader(CKivFormatFile& file) {
+    return file.IsExist() && file.ReadFileHeader();
+}
+
+} // namespace
 
 const GroupTreeList& CGroupTreeManager::GetGroupTreeList(WORD version) {
     if (!m_cache.empty()) {
@@ -9,18 +19,28 @@ const GroupTreeList& CGroupTreeManager::GetGroupTreeList(WORD version) {
         return m_cache;
     }
     TraceLine("Group Tree List File の読み込み...");
-    CRecordRun rows = CKivFormatTreeListFile(m_deviceId).LoadTreeListBlock(version);
+    CKivFormatTreeListFile listFile(m_deviceId);
+    m_madeListAnew = !HasHeader(listFile);
+    Require(!m_madeListAnew || !HasFilesOfListedTrees(), E_KIV_BADFORMAT);
+    CRecordRun rows = listFile.LoadTreeListBlock(version);
     TraceLine("Group Tree Fringe File の読み込み...");
-    CRecordRun records = CKivFormatFringeTreeFile(m_deviceId).LoadTreeInfoBlock(version);
+    CKivFormatFringeTreeFile informationFile(m_deviceId);
+    m_madeInformationAnew = !HasHeader(informationFile);
+    CRecordRun records = informationFile.LoadTreeInfoBlock(version);
     Require(rows.Count() != 0, E_KIV_TREEMISMATCH);
 
+    m_lacksInformation = false;
     HRESULT result = S_OK;
     for (std::size_t i = 0; i < rows.Count(); ++i) {
         const auto row = rows.At<CTreeItem>(i);
         const TreeNumber number = row.GetNumber();
-        const auto record =
-            number >= 1 && number <= kMaxTreeNumber ? records.Find<CFringeItem>(number - 1) : std::nullopt;
+        if (number < 1 || number > kMaxTreeNumber) {
+            continue;
+        }
+        const auto record = records.Find<CFringeItem>(number - 1);
         if (!record) {
+            m_lacksInformation = true;
+            m_cache.try_emplace(number, GroupTreeInfo{{}, row.GetTreeType(), 0, row.GetLayout()});
             continue;
         }
         const HRESULT listed = Guarded([&] {
@@ -31,6 +51,19 @@ const GroupTreeList& CGroupTreeManager::GetGroupTreeList(WORD version) {
     }
     Check(result);
     return m_cache;
+}
+
+bool CGroupTreeManager::HasFilesOfListedTrees() const {
+    // The basic group tree and the browse trees that every database has are made in any case.
+    constexpr std::array kAlwaysMade{kBasicTreeNumber, CBfMandatoryArtistTree::kNumber, CBfMandatoryAlbumTree::kNumber,
+                                     CBfMandatoryGenreTree::kNumber};
+    for (TreeNumber number = kBasicTreeNumber; number <= kMaxTreeNumber; ++number) {
+        if (std::ranges::find(kAlwaysMade, number) == kAlwaysMade.end() &&
+            CKivFormatFile::IsExistFile(m_deviceId, CKivFormatTreeFile::MakeFilePath(number))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void CGroupTreeManager::UpdateTreeListFile(WORD depth) {

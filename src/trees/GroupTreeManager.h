@@ -19,12 +19,26 @@ class CGroupTreeManager {
 public:
     explicit CGroupTreeManager(std::wstring deviceId) : m_deviceId(std::move(deviceId)) {}
 
-    /// A missing file is created in `version`. A tree that has no file name or no information record is left out.
+    /// A file that is missing or ends inside its header is created in `version`; but a new tree list, which names the
+    /// basic group tree alone, would hide any other tree whose file is there, so that is E_KIV_BADFORMAT, and nothing
+    /// is written. A tree that has no file name is left out; one that has no information record is listed untitled and
+    /// without play time, as its own files hold all else.
     const GroupTreeList& GetGroupTreeList(WORD version);
     /// Rewrites the row of the basic group tree.
     void UpdateTreeListFile(WORD depth);
 
+    // What the last reading found. The reader is to write into the files what the trees hold.
+    bool MadeListAnew() const { return m_madeListAnew; }
+    bool MadeInformationAnew() const { return m_madeInformationAnew; }
+    bool LacksInformation() const { return m_lacksInformation; }
+
 private:
+    /// Whether a tree that only the tree list names has a file on the medium.
+    bool HasFilesOfListedTrees() const;
+
     std::wstring m_deviceId;
     GroupTreeList m_cache;
+    bool m_madeListAnew = false;
+    bool m_madeInformationAnew = false;
+    bool m_lacksInformation = false;
 };

@@ -38,16 +38,6 @@ protected:
     static constexpr const wchar_t* kEditedLibrary =
         L"A(One,Two),B(Three) Lists(L(Two),M(Three)) Ann(One,Two),Bob(Three)";
 
-    void Restore(const FileContents& files) {
-        m_manager.Reset();
-        for (const std::wstring& path : m_player.Files()) {
-            m_player.Remove(path);
-        }
-        for (const auto& [path, bytes] : files) {
-            m_player.Write(path, bytes);
-        }
-    }
-
     void ExpectEditsRefused() const {
         EXPECT_HR(TryCreate(m_a, e_lPosition_Back), 0x8004E007);
         EXPECT_FAILS(AddGroup(m_a, L"X", e_lPosition_Back), 0x8004E007);

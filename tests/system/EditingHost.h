@@ -158,6 +158,17 @@ protected:
         m_player.Write(DatabasePath(L"00GTRLST"), list);
     }
 
+    /// Puts these files, and no other, on the player, once the manager has gone.
+    void Restore(const FileContents& files) {
+        m_manager.Reset();
+        for (const std::wstring& path : m_player.Files()) {
+            m_player.Remove(path);
+        }
+        for (const auto& [path, bytes] : files) {
+            m_player.Write(path, bytes);
+        }
+    }
+
     /// The paths of the files that have come, gone or changed.
     std::vector<std::wstring> ChangedSince(FileContents before) const {
         std::vector<std::wstring> changed;

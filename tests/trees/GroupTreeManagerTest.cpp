@@ -43,6 +43,23 @@ TEST_F(GroupTreeManager, ABlankMediumHasTheBasicTreeAlone) {
     EXPECT_THAT(List(), ElementsAre(Key(1)));
     EXPECT_THAT(m_player.Files(), ElementsAre(kListFile, L"\\TVRAUDIO\\02TREINF.DAT"));
     EXPECT_EQ(m_player.Read(kListFile).at(4), 0x02);
+    EXPECT_TRUE(m_manager.MadeListAnew());
+    EXPECT_TRUE(m_manager.MadeInformationAnew());
+}
+
+TEST_F(GroupTreeManager, MakesNoNewListThatWouldHideATreeWhoseFileIsThere) {
+    for (const TreeNumber number : {2, 3, 4, 5, 0x22, 0x40}) {
+        m_player.Write(NumberedFilePath(L"01TREE", number), Hex("'TREE'"));
+        CGroupTreeManager manager(m_player.Id());
+        if (number <= 4) {
+            EXPECT_THAT(manager.GetGroupTreeList(0x0200), ElementsAre(Key(1))) << number;
+            m_player.Remove(kListFile);
+        } else {
+            EXPECT_FAILS(manager.GetGroupTreeList(0x0200), 0x8004E017) << number;
+            EXPECT_FALSE(m_player.Has(kListFile)) << number;
+        }
+        m_player.Remove(NumberedFilePath(L"01TREE", number));
+    }
 }
 
 TEST_F(GroupTreeManager, JoinsEachRowWithItsRecordAndKeepsTheAnswer) {
@@ -60,12 +77,20 @@ TEST_F(GroupTreeManager, JoinsEachRowWithItsRecordAndKeepsTheAnswer) {
     EXPECT_EQ(albums.layout, (STreeLayout{{"TPE1"_4cc, "TALB"_4cc}, "TRNO"_4cc, {"KANA"_4cc, "TTCC"_4cc}}));
 }
 
-TEST_F(GroupTreeManager, LeavesOutATreeWithoutARecordOrAFileName) {
+TEST_F(GroupTreeManager, LeavesOutATreeWithoutAFileNameAndListsOneWithoutARecordUntitled) {
     Put({"0001 0001", "0000 0003", "0040 0003", "0041 0003", "0042 0003"}, std::vector(0x41, Titled({L"T"}).front()));
     EXPECT_THAT(List(), ElementsAre(Key(1), Key(0x40)));
+    EXPECT_FALSE(m_manager.LacksInformation());
     m_manager.UpdateTreeListFile(1);
-    Put({"0001 0001", "0003 0003"}, Titled({L"1", L"2"}));
-    EXPECT_THAT(List(), ElementsAre(Key(1)));
+    // Its own files hold the tree; only its title and play time are lost.
+    Put({"0001 0001", "0003 0003 00*16 'TALB'"}, Titled({L"1", L"2"}));
+    ASSERT_THAT(List(), ElementsAre(Key(1), Key(3)));
+    EXPECT_EQ(List().at(3).title, L"");
+    EXPECT_EQ(List().at(3).kind, 3);
+    EXPECT_EQ(List().at(3).totalPlayTime, 0U);
+    EXPECT_EQ(List().at(3).layout.keyFrames[0], "TALB"_4cc);
+    EXPECT_TRUE(m_manager.LacksInformation());
+    EXPECT_FALSE(m_manager.MadeInformationAnew());
 }
 
 TEST_F(GroupTreeManager, ARecordWithoutATitleIsAFailure) {

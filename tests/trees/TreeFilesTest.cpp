@@ -87,15 +87,30 @@ TEST_F(TreeFiles, OnlyChangedRecordsAreWrittenAndTheirOtherFramesStay) {
               GroupFile({untouched, Record("00*8 00000005", {Frame("TIT2", L"B"), foreign}), added}));
 }
 
-TEST_F(TreeFiles, MissingOnesAreWrittenEmpty) {
-    NewTrack({{kArtist, L"A"}});
-    auto& tree = NewTree<CBfMandatoryArtistTree>();
-    EXPECT_TRUE(tree.CacheToMediumContents(m_tracks));
-    EXPECT_EQ(Outline(tree), L"");
+TEST_F(TreeFiles, MissingOnesAreWrittenWithTheTracksThatARebuildFilesIntoThem) {
+    auto& empty = NewTree<CBfMandatoryArtistTree>();
+    EXPECT_TRUE(empty.CacheToMediumContents(m_tracks));
+    EXPECT_EQ(Outline(empty), L"");
     EXPECT_EQ(m_player.Read(kTreeFile), Hex("'TREE' 0101 0000 02 00*7"
                                             "'GPLB' 00000030 00000010 00*4 'TPLB' 00000040 00000010 00*4"
                                             "'GPLB' 0000 0008 00*8 'TPLB' 0000 0002 00*8"));
     EXPECT_EQ(m_player.Read(kGroupFile), GroupFile({}));
+
+    // An empty tree would hide the tracks of the basic group tree.
+    m_player.Remove(kTreeFile);
+    NewTrack({{kArtist, L"B"}}, 0x200);
+    NewTrack({{kArtist, L"A"}}, 0x100);
+    auto& tree = NewTree<CBfMandatoryArtistTree>();
+    EXPECT_TRUE(tree.CacheToMediumContents(m_tracks));
+    EXPECT_EQ(Outline(tree), L"A(2) B(1)");
+    EXPECT_EQ(m_player.Read(kGroupFile), GroupFile({Record("00*8 00000200", {Frame("TIT2", L"B")}),
+                                                    Record("00*8 00000100", {Frame("TIT2", L"A")})}));
+    EXPECT_THAT(tree.GetChangedItems(), IsEmpty());
+
+    // A playlist holds what the user put there, which no rebuild knows.
+    auto& playlists = NewTree<CPlUserPlaylist>();
+    EXPECT_TRUE(playlists.CacheToMediumContents(m_tracks));
+    EXPECT_EQ(Outline(playlists), L"");
 }
 
 TEST_F(TreeFiles, SomeOfThePlayersOwnTreesMustHaveTheirFileAndHighNumbersHaveNone) {

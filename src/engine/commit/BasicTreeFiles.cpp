@@ -1,5 +1,7 @@
 #include "engine/commit/BasicTreeFiles.h"
 
+#include "engine/commit/ExtensionTreeFiles.h"
+
 WORD MakeGroupTreeFile(CLibrary& library) {
     library.RefreshUnusedNumbers();
     STreeRecords records = MakeTreeBlocks(library.context, library.basicTree.GetRootItemId());
@@ -16,4 +18,14 @@ bool CreateMissingTreeListFile(const CLibrary& library) {
     }
     file.CreateNewFile(library.GetFileVersion());
     return true;
+}
+
+void RestoreTreeList(CLibrary& library) {
+    // A new list has the basic group tree's row alone, without depth.
+    if (const WORD depth = DepthOf(MakeTreeBlocks(library.context, library.basicTree.GetRootItemId())); depth != 0) {
+        library.treeManager.UpdateTreeListFile(depth);
+    }
+    // Only the counts know a tree's depth, and a tree that was read from its files has not been counted.
+    std::ranges::for_each(library.trees.All(), &CExtensionTreeHelper::UpdateTreeCounts);
+    UpdateExtTreeListFile(library);
 }

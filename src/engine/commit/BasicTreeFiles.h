@@ -6,3 +6,5 @@
 WORD MakeGroupTreeFile(CLibrary& library);
 /// True when 00GTRLST.DAT had to be made anew.
 bool CreateMissingTreeListFile(const CLibrary& library);
+/// Writes the rows of all trees into a tree list that was made anew: their depths, and those of the extension trees.
+void RestoreTreeList(CLibrary& library);

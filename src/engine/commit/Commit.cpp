@@ -28,7 +28,7 @@ void Run(Step&& step) {
     Logged(step, "#ERROR# End [0x%08X]");
 }
 
-/// Makes a missing shared file anew, and enters the extension trees into it.
+/// Makes a missing shared file anew, and enters all trees into it.
 template <class Create, class Fill>
 void RestoreSharedFile(CLibrary& library, Create&& createIfMissing, Fill&& fill) {
     Run([&] {
@@ -42,7 +42,7 @@ void RestoreSharedFile(CLibrary& library, Create&& createIfMissing, Fill&& fill)
 }
 
 void WriteTreeList(CLibrary& library) {
-    RestoreSharedFile(library, CreateMissingTreeListFile, UpdateExtTreeListFile);
+    RestoreSharedFile(library, CreateMissingTreeListFile, RestoreTreeList);
     if (library.changes.HasAny(e_Change_MediumErased)) {
         UpdateExtTreeListFile(library);
     }
@@ -50,7 +50,7 @@ void WriteTreeList(CLibrary& library) {
 
 void WriteTreeInformation(CLibrary& library) {
     const CChangeSet& changes = library.changes;
-    RestoreSharedFile(library, CreateMissingTreeInfoFile, UpdateTreeFringeTitle);
+    RestoreSharedFile(library, CreateMissingTreeInfoFile, RestoreTreeInformation);
     if (changes.HasAny(e_Change_MediumErased)) {
         UpdateTreeFringeMediaName(library);
         UpdateTreeFringePlayTime(library);

@@ -1,5 +1,6 @@
 #include "engine/commit/ModeConversion.h"
 
+#include "engine/commit/BasicTreeFiles.h"
 #include "engine/commit/ExtensionTreeFiles.h"
 #include "engine/commit/InfoRecordWriter.h"
 #include "engine/commit/TreeInformation.h"
@@ -8,14 +9,15 @@
 
 namespace {
 
-/// Gives a file the version of the current mode; one that is missing is made anew, from `arguments`.
-template <class File, class... Arguments>
-void Restamp(const CLibrary& library, File&& file, Arguments... arguments) {
+/// Gives a file the version of the current mode. One that is missing, or ends inside its header, is made anew by
+/// `remake`, with all that the library holds for it: an empty one would hide what the other files record.
+template <class File, class Remake>
+void Restamp(const CLibrary& library, File&& file, Remake&& remake) {
     if (file.ReadFileHeader()) {
         file.SetVersion(library.GetFileVersion());
         file.WriteFileHeader();
     } else {
-        file.CreateNewFile(library.GetFileVersion(), arguments...);
+        remake();
     }
 }
 
@@ -26,13 +28,14 @@ void Renew(const CLibrary& library, File&& file, Arguments... arguments) {
 }
 
 void RestampExtensionGroupFiles(const CLibrary& library) {
-    for (const CExtensionTreeHelper& tree : library.trees.All()) {
+    for (CExtensionTreeHelper& tree : library.trees.All()) {
+        // It makes a missing file anew with the records of all groups.
         Restamp(library, CKivFormatFringeGrpFile(library.player.DeviceId(), tree.GetTreeNumber()),
-                tree.GetGroupFringeFrameCount());
+                [&] { tree.MakeGroupFringeFile(); });
     }
 }
 
-void RestampTreeList(const CLibrary& library) {
+void RestampTreeList(CLibrary& library) {
     const bool logs = library.mode.Get() == e_KivApiBehavior_Grouping;
     CKivFormatTreeListFile file(library.player.DeviceId());
     if (file.ReadFileHeader()) {
@@ -42,19 +45,31 @@ void RestampTreeList(const CLibrary& library) {
         Logged([&] { system.WriteBlockHeader(); },
                logs ? "#ERROR# グループツリーリストファイル更新失敗 %08x" : nullptr);
     }
-    Logged([&] { Restamp(library, file); }, logs ? "#ERROR# グループツリーリストファイル更新失敗 %08x" : nullptr);
+    Logged(
+        [&] {
+            Restamp(library, file, [&] {
+                file.CreateNewFile(library.GetFileVersion());
+                RestoreTreeList(library);
+            });
+        },
+        logs ? "#ERROR# グループツリーリストファイル更新失敗 %08x" : nullptr);
 }
 
 /// These two modes have the same records.
 void ChangeBetweenCiCoAndGrouping(CLibrary& library) {
     const LPCWSTR deviceId = library.player.DeviceId();
     RestampTreeList(library);
-    Restamp(library, CKivFormatTreeFile(deviceId, kBasicTreeNumber));
+    Restamp(library, CKivFormatTreeFile(deviceId, kBasicTreeNumber), [&] { MakeGroupTreeFile(library); });
     UpdateExtensionTrees(library);
-    Restamp(library, CKivFormatFringeTreeFile(deviceId));
-    Restamp(library, CKivFormatFringeGrpFile(deviceId, kBasicTreeNumber), library.mode.GroupFrameCount());
+    CKivFormatFringeTreeFile information(deviceId);
+    Restamp(library, information, [&] {
+        information.CreateNewFile(library.GetFileVersion());
+        RestoreTreeInformation(library);
+    });
+    // Both make a missing file anew with the records of all items.
+    Restamp(library, CKivFormatFringeGrpFile(deviceId, kBasicTreeNumber), [&] { UpdateGroupFringe(library); });
     RestampExtensionGroupFiles(library);
-    Restamp(library, CKivFormatFringeTrkFile(deviceId));
+    Restamp(library, CKivFormatFringeTrkFile(deviceId), [&] { Check(UpdateTrackFringe(library)); });
 }
 
 /// Each file that is made anew gets its contents back at once.
@@ -62,7 +77,7 @@ void ChangeBehaviorTypeNormalToCiCo(CLibrary& library) {
     const LPCWSTR deviceId = library.player.DeviceId();
     Renew(library, CKivFormatTreeListFile(deviceId));
     library.treeManager.UpdateTreeListFile(DepthOf(MakeTreeBlocks(library.context, library.basicTree.GetRootItemId())));
-    Restamp(library, CKivFormatTreeFile(deviceId, kBasicTreeNumber));
+    Restamp(library, CKivFormatTreeFile(deviceId, kBasicTreeNumber), [&] { MakeGroupTreeFile(library); });
 
     Renew(library, CKivFormatFringeTreeFile(deviceId));
     UpdateTreeFringeMediaName(library);

@@ -105,3 +105,9 @@ void UpdateRecordedPlayTimes(CLibrary& library) {
     }
     records.GrowTo(behind.back().first->GetTreeNumber());
 }
+
+void RestoreTreeInformation(CLibrary& library) {
+    UpdateTreeFringeMediaName(library);
+    UpdateTreeFringePlayTime(library);
+    UpdateTreeFringeTitle(library);
+}

@@ -13,3 +13,5 @@ void UpdateTreeFringeTitle(const CLibrary& library);
 /// The play time of each tree, the basic group tree among them, whose record is known to hold another than the tree's.
 /// The extension trees' times must have been counted.
 void UpdateRecordedPlayTimes(CLibrary& library);
+/// Writes the records of all trees into a file that was made anew.
+void RestoreTreeInformation(CLibrary& library);

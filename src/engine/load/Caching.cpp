@@ -1,10 +1,11 @@
 #include "engine/load/Caching.h"
 
-#include "engine/commit/ExtensionTreeFiles.h"
+#include "engine/commit/BasicTreeFiles.h"
 #include "engine/commit/TreeInformation.h"
 #include "engine/load/BadFormat.h"
 #include "engine/load/InfoRecords.h"
 #include "engine/load/TreeList.h"
+#include "tva/facade/QadTvaFile.h"
 
 namespace {
 
@@ -34,6 +35,11 @@ SBasicItems CacheGroupLevels(CLibrary& library, const STreeRecords& records) {
     return items;
 }
 
+/// A file that holds records which the tree needs must not be created: a new one would hide them.
+HRESULT OpenInformationFile(CKivFormatFile& file, bool recordsNeeded) {
+    return recordsNeeded ? file.OpenWithoutCreating() : file.Open(false);
+}
+
 void CacheInfoRecords(CLibrary& library, const STreeRecords& records, const SBasicItems& items) {
     constexpr const char* kCannotRead = "#ERROR# Reading fringes from Group Fringe file is failed. [0x%08X]";
     CRecordRun groupRecords;
@@ -42,12 +48,15 @@ void CacheInfoRecords(CLibrary& library, const STreeRecords& records, const SBas
     CBaseBlock trackBlock(trackFile);
     OrBadFormat(
         [&] {
-            Check(groupFile.Open(false), "CKivFormatFringeGrpFile::Init( %lS ) failed. [0x%08X]",
+            Check(OpenInformationFile(groupFile, !records.groups.empty()),
+                  "CKivFormatFringeGrpFile::Init( %lS ) failed. [0x%08X]",
                   CKivFormatFringeGrpFile::MakeFilePath(kBasicTreeNumber));
             groupRecords =
                 PrepareGroupFringeFile(library.context, groupFile, library.mode.GroupFrameCount(), records.groups);
-            Check(trackFile.Open(false), "#ERROR# ファイルの初期化に失敗。（コンテンツフリンジファイル）");
+            Check(OpenInformationFile(trackFile, !records.tracks.empty()),
+                  "#ERROR# ファイルの初期化に失敗。（コンテンツフリンジファイル）");
             if (!trackFile.ReadFileHeader()) {
+                Require(records.tracks.empty(), E_KIV_BADFORMAT);
                 trackFile.CreateNewFile(library.GetFileVersion());
             }
             trackFile.ReadBlockForWriting(trackBlock, 0);
@@ -61,9 +70,38 @@ void CacheInfoRecords(CLibrary& library, const STreeRecords& records, const SBas
     CacheTrackInfo(library, trackBlock, items.tracks);
 }
 
+/// Whether 04CNTINF.DAT holds the record of a track whose audio file is on the medium. A deleted track's record stays
+/// until its number is used again, and a new or erased player has none; so the audio file tells a track that is
+/// there. A file that the load would refuse may hold any.
+bool RecordsATrack(const CLibrary& library) {
+    const std::wstring& deviceId = library.context.deviceId;
+    CKivFormatFringeTrkFile file(deviceId);
+    if (!file.IsExist() || !file.ReadFileHeader()) {
+        return false; // it is made anew, without records
+    }
+    const CBaseBlock block = file.ReadBlock();
+    Require(block.IsConsistent(CFringeItem::kSize), E_KIV_BADFORMAT);
+    for (ULONG number = 1; number <= block.GetChildCount(); ++number) {
+        if (CKivFormatFile::IsExistFile(deviceId, CQadTvaFile::MakeTrackFilePath(number))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+STreeRecords ReadBasicTree(CLibrary& library) {
+    if (std::optional<STreeRecords> records = InitIndexClasses(library.context, kBasicTreeNumber)) {
+        return std::move(*records);
+    }
+    // A new tree would show the tracks as gone, and their audio files as strays to be deleted.
+    Require(!RecordsATrack(library), E_KIV_BADFORMAT);
+    CKivFormatTreeFile(library.context.deviceId, kBasicTreeNumber).CreateNewFile(library.GetFileVersion());
+    return {};
+}
+
 TrackMap CacheBasicTree(CLibrary& library) {
     STreeRecords records;
-    OrBadFormat([&] { records = InitIndexClasses(library.context, kBasicTreeNumber).value(); },
+    OrBadFormat([&] { records = ReadBasicTree(library); },
                 "#ERROR# Reading tree structure from Group Tree Management file is failed. [0x%08X]");
     SBasicItems items;
     OrBadFormat([&] { items = CacheGroupLevels(library, records); },
@@ -94,8 +132,14 @@ void CacheToMediumContents(CLibrary& library) {
         Check(cached, "#ERROR# [0x%08X]");
     }
     Guarded([&] { CreateRequestedBrowseFlows(library, &tracks); }); // most players ask for none, by refusing
-    if (createdFiles) {
-        UpdateExtTreeListFile(library);
+    // Where the load made a shared file or a tree's files anew, the shared files get what the trees hold.
+    const CGroupTreeManager& read = library.treeManager;
+    if (createdFiles || read.MadeListAnew()) {
+        RestoreTreeList(library);
+    }
+    if (read.MadeInformationAnew()) {
+        RestoreTreeInformation(library);
+    } else if (createdFiles || read.LacksInformation()) {
         UpdateTreeFringeTitle(library);
     }
 }

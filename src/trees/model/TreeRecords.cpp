@@ -52,15 +52,18 @@ std::optional<STreeRecords> InitIndexClasses(const STreeContext& context, TreeNu
     const CFunctionLog scope("CkoDeviceFormatTolvo::InitIndexClasses");
     CKivFormatTreeFile file(context.deviceId, number);
     const std::wstring path = CKivFormatTreeFile::MakeFilePath(number);
-    Require(!MustHaveFile(number) || file.IsExist(), E_KIV_TREEMISMATCH, "%lS is not found.", path);
+    // Asked first where the file may have to stay missing: reading it would create it.
+    if (MustHaveFile(number) || number == kBasicTreeNumber) {
+        const bool exists = file.IsExist();
+        Require(exists || !MustHaveFile(number), E_KIV_TREEMISMATCH, "%lS is not found.", path);
+        if (!exists) {
+            return std::nullopt;
+        }
+    }
     if (Logged([&] { return file.ReadFileHeader(); }, " CKivFormatTreeFile::Init( %lS ) failed. [0x%08X]", path)) {
         return file.Read();
     }
-    if (number != kBasicTreeNumber) {
-        return std::nullopt;
-    }
-    file.CreateNewFile(context.engine.GetFileVersion());
-    return STreeRecords{};
+    return std::nullopt;
 }
 
 STreeRecords MakeTreeBlocks(const STreeContext& context, ItemId root) {

@@ -1,0 +1,276 @@
+// A database file that has gone, or that ends inside its header: what the load puts in its place never hides the tracks
+// or groups that the other files record.
+#include "platform/Text.h"
+#include "tests/system/TwoGroups.h"
+
+#include <functional>
+#include <optional>
+#include <span>
+
+using testing::IsEmpty;
+
+namespace {
+
+constexpr const char* kEmptyTree =
+    "'TREE' 0101 0000 02 00*7 'GPLB' 00000030 00000010 00*4 'TPLB' 00000040 00000010 00*4"
+    "'GPLB' 0000 0008 00*8 'TPLB' 0000 0002 00*8";
+
+/// How a file is lost: deleted, or cut to so many bytes.
+struct SLoss {
+    const char* what;
+    std::optional<std::size_t> size;
+};
+constexpr SLoss kLosses[] = {{"deleted", std::nullopt}, {"cut to 0 bytes", 0}, {"cut to 1 byte", 1}};
+
+/// Three tracks in two groups, committed.
+class CLosingTest : public CTwoGroupsTest {
+protected:
+    using CTwoGroupsTest::CTwoGroupsTest;
+
+    void Cut(const std::wstring& name, const SLoss& loss) const {
+        if (loss.size) {
+            Bytes bytes = Database(name);
+            bytes.resize(*loss.size);
+            m_player.Write(DatabasePath(name), bytes);
+        } else {
+            m_player.Remove(DatabasePath(name));
+        }
+    }
+
+    /// Restores the committed files, then loses one.
+    void Lose(const std::wstring& name, const SLoss& loss) {
+        Restore(m_committed);
+        Cut(name, loss);
+    }
+
+    bool IsLegal() const { return MediumProperty(e_lMediumProperty_FormatLegal).boolVal != VARIANT_FALSE; }
+
+    std::pair<HRESULT, std::vector<std::wstring>> StrayFiles() const {
+        CTaskArray<BSTR> paths;
+        const HRESULT result = m_manager->GetDeviceFileList(Id(), paths.PutCount(), paths.Put());
+        return {result, {paths.begin(), paths.end()}};
+    }
+
+    std::vector<std::wstring> AudioFiles() const {
+        std::vector<std::wstring> files;
+        for (const std::wstring& path : m_player.Files()) {
+            if (path.ends_with(L".TVA")) {
+                files.push_back(path);
+            }
+        }
+        return files;
+    }
+
+    static constexpr const wchar_t* kGroups = L"A(One,Two),B(Three)";
+    // The mandatory trees are untitled, as are the groups of a missing album or genre.
+    static constexpr const wchar_t* kMandatoryTrees = L"(Ann(One,Three),Bob(Two)),((One,Two,Three)),((One,Three,Two))";
+
+    FileContents m_committed = AllFiles();
+};
+
+/// The trees that every database has, and no other.
+using LostFilesOfAPlainLibrary = CLosingTest;
+
+/// Also a playlist, and a browse tree that the player asks for.
+class LostFiles : public CLosingTest {
+protected:
+    LostFiles() : CLosingTest({.browseFlows = {{L"By artist and album", {"TPE1"_4cc, "TALB"_4cc}}}}) {
+        AddReference(AddGroup(AddPlaylistTree(), L"L"), m_two);
+        Check(Save());
+        m_committed = AllFiles();
+    }
+
+    static constexpr const wchar_t* kPlayersTree = L"(Ann((One,Three)),Bob((Two)))";
+    static std::wstring BrowseTrees() { return kMandatoryTrees + std::wstring(L",By artist and album") + kPlayersTree; }
+};
+
+TEST_F(LostFiles, ABasicTreeLostWhileTracksAreRecordedLoadsAsMalformedAndCostsNoAudioFile) {
+    ASSERT_THAT(AudioFiles(),
+                testing::ElementsAre(L"\\TVRAUDIO\\10F00\\10000001.TVA", L"\\TVRAUDIO\\10F00\\10000002.TVA",
+                                     L"\\TVRAUDIO\\10F00\\10000003.TVA"));
+    for (const SLoss& loss : kLosses) {
+        SCOPED_TRACE(loss.what);
+        Lose(L"01TREE01", loss);
+        const FileContents before = AllFiles();
+        Connect();
+        EXPECT_FALSE(IsLegal());
+        EXPECT_EQ(Outline(Root()), L"");
+        // As for every malformed medium: the list names all audio files, and the deletion refuses.
+        EXPECT_EQ(StrayFiles(),
+                  std::pair(HRESULT(S_OK), std::vector<std::wstring>{L"E:\\TVRAUDIO\\10F00\\10000001.TVA",
+                                                                     L"E:\\TVRAUDIO\\10F00\\10000002.TVA",
+                                                                     L"E:\\TVRAUDIO\\10F00\\10000003.TVA"}));
+        EXPECT_HR(m_manager->DeleteDeviceFileList(Id()), 0x8004E017);
+        EXPECT_THAT(ChangedSince(before), IsEmpty());
+        EXPECT_EQ(AudioFiles().size(), 3);
+    }
+}
+
+TEST_F(LostFiles, ABasicTreeLostWhereNoTrackIsLeftIsMadeAnewAtOnce) {
+    for (const ItemId track : {m_one, m_two, m_three}) {
+        DeleteTrack(track);
+    }
+    Delete({m_a, m_b});
+    ASSERT_OK(Save());
+    // The records of the deleted tracks stay.
+    ASSERT_TRUE(Holds(L"04CNTINF", 0x24, Hex("0003 0290")));
+    const FileContents emptied = AllFiles();
+    Restore({});
+    Connect();
+    const FileContents blank = AllFiles();
+
+    for (const auto& [player, files] : {std::pair("emptied", emptied), std::pair("new", blank)}) {
+        for (const SLoss& loss : kLosses) {
+            SCOPED_TRACE(testing::Message() << player << ", " << loss.what);
+            m_committed = files;
+            Lose(L"01TREE01", loss);
+            Connect();
+            EXPECT_TRUE(IsLegal());
+            EXPECT_EQ(Database(L"01TREE01"), Hex(kEmptyTree));
+            EXPECT_THAT(ChangedSince(files), testing::Each(DatabasePath(L"01TREE01")));
+        }
+    }
+}
+
+TEST_F(LostFiles, AFileLostWhereANewOneWouldHideWhatTheOthersRecordLoadsAsMalformedAndIsNotMadeAnew) {
+    // The records of the tracks and groups that the trees hold; and a tree list, without which the playlists and the
+    // player's own browse tree, whose files are there, would be unknown.
+    for (const wchar_t* name : {L"04CNTINF", L"03GINF01", L"03GINF02", L"03GINF2D", L"00GTRLST"}) {
+        for (const SLoss& loss : kLosses) {
+            SCOPED_TRACE(testing::Message() << ToNarrow(name) << " " << loss.what);
+            Lose(name, loss);
+            const FileContents before = AllFiles();
+            Connect();
+            EXPECT_FALSE(IsLegal());
+            EXPECT_EQ(Outline(Root()), L"");
+            EXPECT_THAT(ChangedSince(before), IsEmpty());
+        }
+    }
+}
+
+TEST_F(LostFiles, ABrowseTreeLostWhileTracksAreRecordedIsFiledAnewFromThem) {
+    ASSERT_EQ(Outline(Root(e_lItemTree_DataBase)), BrowseTrees());
+    const std::pair<const wchar_t*, std::vector<std::wstring>> cases[] = {
+        {L"01TREE02", {}},
+        {L"01TREE03", {}},
+        {L"01TREE04", {}},
+        // The frames that the player asks for come after the trees have been read: until then the tree's group
+        // records have room for a sort text too, so its group file is made anew.
+        {L"01TREE2D", {DatabasePath(L"03GINF2D")}},
+    };
+    for (const auto& [name, changed] : cases) {
+        for (const SLoss& loss : kLosses) {
+            SCOPED_TRACE(testing::Message() << ToNarrow(name) << " " << loss.what);
+            Lose(name, loss);
+            Connect();
+            EXPECT_TRUE(IsLegal());
+            EXPECT_EQ(Outline(Root()), kGroups);
+            EXPECT_EQ(Outline(Root(e_lItemTree_DataBase)), BrowseTrees());
+            EXPECT_EQ(ChangedSince(m_committed), changed);
+        }
+    }
+}
+
+TEST_F(LostFilesOfAPlainLibrary, ATreeListLostIsMadeAnewWithTheRowsOfAllTrees) {
+    for (const SLoss& loss : kLosses) {
+        SCOPED_TRACE(loss.what);
+        Lose(L"00GTRLST", loss);
+        Connect();
+        EXPECT_TRUE(IsLegal());
+        EXPECT_EQ(Outline(Root()), kGroups);
+        EXPECT_EQ(Outline(Root(e_lItemTree_DataBase)), kMandatoryTrees);
+        EXPECT_THAT(ChangedSince(m_committed), IsEmpty());
+    }
+}
+
+TEST_F(LostFiles, ATreeInformationFileLostIsMadeAnewAndNoTreeIsLeftOut) {
+    // What is lost are the titles: of the medium, which has none here, and of the two trees that have one.
+    Bytes untitled = m_committed.at(DatabasePath(L"02TREINF"));
+    for (const std::size_t tree : {0x22, 0x2D}) {
+        const auto text = untitled.begin() + static_cast<std::ptrdiff_t>(TreeRecord(tree) + 16 + 6);
+        std::fill(text, text + 122, BYTE{0});
+    }
+    for (const SLoss& loss : kLosses) {
+        SCOPED_TRACE(loss.what);
+        Lose(L"02TREINF", loss);
+        Connect();
+        EXPECT_TRUE(IsLegal());
+        EXPECT_EQ(Outline(Root()), kGroups);
+        EXPECT_EQ(Outline(Root(e_lItemTree_PlayList)), L"(L(Two))");
+        EXPECT_EQ(Outline(Root(e_lItemTree_DataBase)), kMandatoryTrees + (L',' + std::wstring(kPlayersTree)));
+        EXPECT_THAT(ChangedSince(m_committed), testing::ElementsAre(DatabasePath(L"02TREINF")));
+        EXPECT_EQ(Database(L"02TREINF"), untitled);
+    }
+}
+
+TEST_F(LostFiles, ASharedFileLostBeforeACommitIsMadeAnewWithAllThatItHeld) {
+    ASSERT_OK(SetMedium(e_lMediumProperty_MediumName, L"Name"));
+    ASSERT_OK(Save());
+    m_committed = AllFiles();
+    for (const wchar_t* name : {L"00GTRLST", L"02TREINF"}) {
+        for (const SLoss& loss : kLosses) {
+            SCOPED_TRACE(testing::Message() << ToNarrow(name) << " " << loss.what);
+            Restore(m_committed);
+            Connect();
+            Cut(name, loss);
+            EXPECT_OK(Save());
+            EXPECT_THAT(ChangedSince(m_committed), IsEmpty());
+        }
+    }
+}
+
+TEST_F(LostFiles, AConversionThatFindsAFileLostMakesItAnewWithAllThatTheLibraryHolds) {
+    for (const wchar_t* name : {L"01TREE01", L"03GINF01", L"04CNTINF"}) {
+        for (const SLoss& loss : kLosses) {
+            SCOPED_TRACE(testing::Message() << ToNarrow(name) << " " << loss.what);
+            Restore(m_committed);
+            // A conversion that fails at the load is made by the next commit.
+            sim::SetPlugInSetting(L"CheckoutModel", DWORD{0});
+            m_player.Io().Fail({sim::EIo::Write, 1, L"04CNTINF"});
+            Connect();
+            ASSERT_EQ(MediumProperty(e_lMediumProperty_BehaviorType).lVal, 2);
+            m_player.Io().Reset();
+            Cut(name, loss);
+            EXPECT_OK(Save());
+            EXPECT_TRUE(Holds(name, 4, Hex("0200")));
+            Connect();
+            EXPECT_TRUE(IsLegal());
+            EXPECT_EQ(Outline(Root()), kGroups);
+            EXPECT_EQ(Outline(Root(e_lItemTree_DataBase)), BrowseTrees());
+            sim::SetPlugInSetting(L"CheckoutModel", DWORD{1});
+        }
+    }
+}
+
+TEST_F(LostFiles, ARecordFileLostBeforeACommitThatWritesItIsMadeAnewWithTheRecordsOfAllItems) {
+    const auto firstTrack = [&] { return Children(Children(Root()).at(0)).at(0); };
+    const struct {
+        const wchar_t* name;
+        std::function<void()> edit;
+        std::span<const SLoss> losses;
+    } cases[] = {
+        {L"04CNTINF", [&] { Set(firstTrack(), e_lItemFringe_Title, L"Eins"); }, kLosses},
+        {L"03GINF01", [&] { Set(Children(Root()).at(0), e_lItemFringe_Title, L"Ah"); }, kLosses},
+        // A browse tree's group file that holds bytes but no header stops the commit before it writes anything.
+        {L"03GINF02", [&] { Set(firstTrack(), e_lItemFringe_Title, L"Eins"); }, std::span(kLosses).first(2)},
+    };
+    for (const auto& [name, edit, losses] : cases) {
+        // What the commit writes where nothing was lost.
+        Restore(m_committed);
+        Connect();
+        edit();
+        ASSERT_OK(Save());
+        const FileContents edited = AllFiles();
+        for (const SLoss& loss : losses) {
+            SCOPED_TRACE(testing::Message() << ToNarrow(name) << " " << loss.what);
+            Restore(m_committed);
+            Connect();
+            Cut(name, loss);
+            edit();
+            EXPECT_OK(Save());
+            EXPECT_THAT(ChangedSince(edited), IsEmpty());
+        }
+    }
+}
+
+} // namespace
