@@ -95,11 +95,8 @@ TEST_F(LostFiles, ABasicTreeLostWhileTracksAreRecordedLoadsAsMalformedAndCostsNo
         Connect();
         EXPECT_FALSE(IsLegal());
         EXPECT_EQ(Outline(Root()), L"");
-        // As for every malformed medium: the list names all audio files, and the deletion refuses.
-        EXPECT_EQ(StrayFiles(),
-                  std::pair(HRESULT(S_OK), std::vector<std::wstring>{L"E:\\TVRAUDIO\\10F00\\10000001.TVA",
-                                                                     L"E:\\TVRAUDIO\\10F00\\10000002.TVA",
-                                                                     L"E:\\TVRAUDIO\\10F00\\10000003.TVA"}));
+        // As for every malformed medium: both the list and the deletion refuse.
+        EXPECT_EQ(StrayFiles(), std::pair(HRESULT(0x8004E017), std::vector<std::wstring>{}));
         EXPECT_HR(m_manager->DeleteDeviceFileList(Id()), 0x8004E017);
         EXPECT_THAT(ChangedSince(before), IsEmpty());
         EXPECT_EQ(AudioFiles().size(), 3);

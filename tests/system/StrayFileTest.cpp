@@ -50,6 +50,11 @@ TEST_F(Strays, AMalformedDatabaseCostsNoAudioFile) {
     SpoilTreeList();
     const FileContents before = AllFiles();
     Connect();
+    ULONG count = 7;
+    BSTR* paths = nullptr;
+    EXPECT_HR(m_manager->GetDeviceFileList(Id(), &count, &paths), 0x8004E017);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(paths, nullptr);
     EXPECT_HR(m_manager->DeleteDeviceFileList(Id()), 0x8004E017);
     EXPECT_THAT(ChangedSince(before), IsEmpty());
 }

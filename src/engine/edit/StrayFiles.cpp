@@ -151,6 +151,8 @@ HRESULT DeleteFiles(const CPlayer& player, const Paths& paths) {
 } // namespace
 
 std::vector<std::wstring> ListStrayDeviceFiles(const CLibrary& library) {
+    // A malformed database shows no track, so that every audio file would look like a stray.
+    Require(library.IsFormatLegal(), E_KIV_BADFORMAT);
     const CScopedAccession accession(library.player);
     HRESULT searched = S_OK;
     Paths strays = FindStrayTrackFiles(library, searched);
