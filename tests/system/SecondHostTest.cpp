@@ -46,4 +46,27 @@ TEST_F(SecondHost, ItsCommitInBetweenMakesTheFirstWriteWholeWhatItWrites) {
     EXPECT_TRUE(Holds(L"04CNTINF", TrackRecord(1) + 16, Frame("TIT2", L"Onf")));
 }
 
+TEST_F(SecondHost, ItsTracksInBetweenKeepTheirTimeThroughACommitOfTheFirstThatCountsNoTrack) {
+    if (IsSecondHost()) {
+        AddTrack(Children(Root()).at(0), L"Two", 2);
+        ASSERT_OK(Save());
+        return;
+    }
+    AddTrack(AddGroup(Root(), L"A"), L"One");
+    ASSERT_OK(Save());
+    ASSERT_OK(m_manager->EndTransaction(Id()));
+    ASSERT_EQ(RunSecondHost(), 0U);
+    ASSERT_TRUE(Holds(L"03GINF01", GroupRecord(1) + 8, Hex("0000012C")));
+    ASSERT_TRUE(Holds(L"02TREINF", TreeRecord(1) + 8, Hex("0000012C")));
+
+    // This process still counts one track of 100 ms. Renaming the medium rewrites the basic group tree's record, but
+    // its time is the second process's, which this one has not counted.
+    ASSERT_OK(m_manager->StartTransaction(Id()));
+    ASSERT_OK(SetMedium(e_lMediumProperty_MediumName, L"Mine"));
+    ASSERT_OK(Save());
+    EXPECT_TRUE(Holds(L"02TREINF", TreeRecord(1) + 8, Hex("0000012C")));
+    EXPECT_TRUE(Holds(L"02TREINF", TreeRecord(1) + 16, Frame("TIT2", L"Mine")));
+    EXPECT_TRUE(Holds(L"03GINF01", GroupRecord(1) + 8, Hex("0000012C")));
+}
+
 } // namespace
