@@ -75,6 +75,8 @@ public:
     void CutAt(ULONGLONG size);
     /// Cuts off what lies behind the last block. A damaged block size does not make the file grow.
     void CutBehindBlocks() { CutAt(std::min(BlocksEnd(), Size())); }
+    /// Also one that the write session has written, whose writer keeps it open until then.
+    HRESULT DeleteFile();
 
 protected:
     /// Writes a header, a table and the blocks, which must be whole in memory, from the start of the file.

@@ -384,6 +384,23 @@ TEST_F(CommittingWithChangeLog, MakesALogWithoutItsBlockOrWithShortRecordsAnew) 
     }
 }
 
+TEST_F(CommittingWithChangeLog, DeletesALogThatItCannotMakeAnewSoThatTheNextLoadMakesIt) {
+    // The commit writes the damaged log through the file's one writer, which must not keep the file from going.
+    m_player.Write(DatabasePath(L"07GTCHLG"), Patched(Database(L"07GTCHLG"), 16, "'XXXX'"));
+    Connect();
+    ASSERT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_FALSE);
+    AddTrack(CreateGroup(L"New"), L"Fresh", 1, L"Cy");
+    m_player.Io().Fail({EIo::Write, 1, L"07GTCHLG"});
+    EXPECT_EQ(CommitStatus(), std::tuple(S_OK, 100, 100));
+    EXPECT_EQ(m_player.Io().FaultCount(), 1);
+    EXPECT_FALSE(m_player.Has(DatabasePath(L"07GTCHLG")));
+
+    Connect();
+    EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_TRUE);
+    EXPECT_EQ(Outline(Root()), L"New(Fresh)");
+    EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog());
+}
+
 TEST_F(CommittingWithChangeLog, LeavesTheTimeOfATreeThatThePlayerChanged) {
     Bytes log = Database(L"07GTCHLG");
     ASSERT_EQ(log.size(), 48 + 3 * 16);
