@@ -169,7 +169,7 @@ TEST_P(CommittingWithFault, NeverPassesForWholeAndIsMadeGoodByTheNextCommit) {
 }
 
 // These edits resize no file: each grows by the write of its new end, which goes first (see below).
-INSTANTIATE_TEST_SUITE_P(AtEachCall, CommittingWithFault, testing::Values(EIo::Write));
+INSTANTIATE_TEST_SUITE_P(AtEachCall, CommittingWithFault, testing::Values(EIo::Write, EIo::Flush));
 
 TEST_F(Committing, GrowsItsFilesByWritingAndFlushesEachOnce) {
     EditEverything();
@@ -361,6 +361,25 @@ TEST_F(CommittingWithChangeLog, RecordsTheTimesThatTheTreeFilesKeepOnceClosed) {
     ASSERT_TRUE(ClockTurns());
     AddTrack(Children(Root()).at(0), L"Four", 1, L"Cy");
     ASSERT_OK(Save());
+    EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog());
+}
+
+TEST_F(CommittingWithChangeLog, FailsWhenATreeFileCannotBeFinishedForItsTimeAndIsMadeGoodByTheNextCommit) {
+    const FileContents start = AllFiles();
+    EditEverything();
+    ASSERT_OK(Save());
+    FileContents whole = AllFiles();
+    whole.erase(DatabasePath(L"07GTCHLG"));
+
+    Restore(start);
+    Connect();
+    EditEverything();
+    m_player.Io().Fail({EIo::Flush, 1, L"01TREE02"});
+    EXPECT_EQ(CommitStatus(), std::tuple(static_cast<HRESULT>(0x8004E00D), 0, 0));
+    EXPECT_EQ(m_player.Io().FaultCount(), 1);
+    m_player.Io().Reset();
+    ASSERT_OK(Save());
+    EXPECT_THAT(ChangedSince(whole), ElementsAre(DatabasePath(L"07GTCHLG")));
     EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog());
 }
 

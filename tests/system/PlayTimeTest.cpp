@@ -350,4 +350,31 @@ TEST_F(PlayTimesAfterEachCommit, AreWholeAfterEveryKindOfEdit) {
                                    {1000, 0, 1000}}));
 }
 
+TEST_F(PlayTimesAfterEachCommit, AreMadeWholeByTheCommitAfterOneThatFailedHalfWay) {
+    // Times that do not add up, and edits that by themselves would write no group of the basic group tree.
+    m_player.Write(DatabasePath(L"03GINF01"), Patched(Database(L"03GINF01"), GroupRecord(1) + 8, "00001388"));
+    m_player.Write(DatabasePath(L"03GINF03"), Patched(Database(L"03GINF03"), BrowseGroupRecord(2) + 8, "00002328"));
+    const FileContents start = AllFiles();
+    bool faulted = true;
+    for (int nth = 1; faulted && !HasFailure(); ++nth) {
+        SCOPED_TRACE(nth);
+        m_manager.Reset();
+        for (const std::wstring& path : m_player.Files()) {
+            m_player.Remove(path);
+        }
+        for (const auto& [path, bytes] : start) {
+            m_player.Write(path, bytes);
+        }
+        Connect();
+        EXPECT_OK(SetMedium(e_lMediumProperty_MediumName, L"Mine"));
+        AddReference(AddGroup(AddPlaylistTree(), L"L"), Track(12));
+        m_player.Io().Fail({sim::EIo::Write, nth});
+        const HRESULT result = Save();
+        faulted = m_player.Io().FaultCount() != 0;
+        m_player.Io().Reset();
+        EXPECT_EQ(FAILED(result), faulted);
+        ExpectWholeAfterCommit();
+    }
+}
+
 } // namespace
