@@ -336,6 +336,13 @@ TEST_F(PlayTimesAfterEachCommit, AreWholeAfterEveryKindOfEdit) {
         {"unreference", [&] { Delete({Children(playlist()).at(0)}); }},
         {"move a reference", [&] { Move({Children(playlist()).at(0)}, AddGroup(playlists(), L"M")); }},
         {"delete a group", [&] { Delete({AddGroup(Root(), L"Empty")}); }},
+        {"new playlists in place of the old",
+         [&] {
+             Delete({Children(Children(playlists()).at(1)).at(0)});
+             Delete(Children(playlists()));
+             Delete({playlists()});
+             AddReference(AddGroup(AddPlaylistTree(), L"K"), Track(7));
+         }},
         {"name", [&] { SetMedium(e_lMediumProperty_MediumName, L"Mine"); }},
     };
     for (const auto& [name, edit] : edits) {
@@ -347,7 +354,7 @@ TEST_F(PlayTimesAfterEachCommit, AreWholeAfterEveryKindOfEdit) {
                                    {19500, 300, 19000, 200},
                                    {19500, 500, 8000, 11000},
                                    {19500, 500, 9000, 10000},
-                                   {1000, 0, 1000}}));
+                                   {1000, 1000}}));
 }
 
 TEST_F(PlayTimesAfterEachCommit, AreMadeWholeByTheCommitAfterOneThatFailedHalfWay) {
