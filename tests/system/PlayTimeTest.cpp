@@ -384,4 +384,14 @@ TEST_F(PlayTimesAfterEachCommit, AreMadeWholeByTheCommitAfterOneThatFailedHalfWa
     }
 }
 
+TEST_F(PlayTimesAfterEachCommit, ATransferredTrackCountsAsLongInEveryTreeBeforeTheCommit) {
+    // The browse trees file the track once its file is written, as the track's time is known.
+    AddTrack(Children(Root()).at(0), L"Added", 3);
+    EXPECT_EQ(Shown(),
+              (Times{{20000, 20300}, {20300, 300, 20000}, {20300, 300, 10000, 10000}, {20300, 300, 10000, 10000}}));
+    ASSERT_OK(Save());
+    EXPECT_EQ(Shown(),
+              (Times{{20300, 20300}, {20300, 300, 20000}, {20300, 300, 10000, 10000}, {20300, 300, 10000, 10000}}));
+}
+
 } // namespace
