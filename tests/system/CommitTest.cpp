@@ -420,6 +420,26 @@ TEST_F(CommittingWithChangeLog, DeletesALogThatItCannotMakeAnewSoThatTheNextLoad
     EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog());
 }
 
+TEST_F(CommittingWithChangeLog, FailsWhenALogThatItCannotMakeAnewCannotBeDeletedEither) {
+    // Left damaged, the log would make the next load show an empty medium, over which a commit writes a new library.
+    const Bytes damaged = Patched(Database(L"07GTCHLG"), 16, "'XXXX'");
+    m_player.Write(DatabasePath(L"07GTCHLG"), damaged);
+    Connect();
+    AddTrack(CreateGroup(L"New"), L"Fresh", 1, L"Cy");
+    m_player.Io().Fail({EIo::Write, 1, L"07GTCHLG"});
+    m_player.Io().Fail({EIo::Delete, 1, L"07GTCHLG"});
+    EXPECT_EQ(CommitStatus(), std::tuple(static_cast<HRESULT>(0x8004E00D), 0, 0));
+    EXPECT_EQ(m_player.Io().FaultCount(), 2);
+    EXPECT_EQ(Database(L"07GTCHLG"), damaged);
+
+    m_player.Io().Reset();
+    EXPECT_EQ(CommitStatus(), std::tuple(S_OK, 100, 100));
+    EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog());
+    Connect();
+    EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_TRUE);
+    EXPECT_EQ(Outline(Root()), L"New(Fresh)");
+}
+
 TEST_F(CommittingWithChangeLog, LeavesTheTimeOfATreeThatThePlayerChanged) {
     Bytes log = Database(L"07GTCHLG");
     ASSERT_EQ(log.size(), 48 + 3 * 16);
