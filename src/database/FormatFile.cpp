@@ -361,7 +361,7 @@ void CKivFormatFile::ExtendTo(ULONGLONG size) {
 }
 
 HRESULT CKivFormatFile::DeleteFile() {
-    known_files::Release(DeviceId(), Path());
+    known_files::Drop(DeviceId(), Path());
     m_position.reset();
     return CKivFile::DeleteFile();
 }

@@ -214,7 +214,7 @@ void Forget(const std::wstring& deviceId, const std::wstring& path) {
     }
 }
 
-void Release(const std::wstring& deviceId, const std::wstring& path) {
+void Drop(const std::wstring& deviceId, const std::wstring& path) {
     STable& table = Table();
     const std::scoped_lock lock(table.lock);
     if (const auto known = table.files.find(KeyOf(deviceId, path)); known != table.files.end()) {
