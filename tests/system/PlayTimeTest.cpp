@@ -157,13 +157,19 @@ TEST_F(PlayTimes, TimesThatDoNotAddUpAreMadeWholeByTheNextCommitAlone) {
     EXPECT_EQ(TimesForHost(), kWholeForHost);
 }
 
-TEST_F(PlayTimes, ACommitOfNewGroupsOnAMalformedMediumGivesTheBasicTreeTheirTime) {
-    // The load shows the medium empty, so that the commit writes a basic group tree of the new group alone. The tree's
-    // record, which this process has not read, then holds that group's time, and no more the time of the groups before.
+TEST_F(PlayTimes, OnAMalformedMediumTheBasicTreesTimeFollowsTheTreeFileThatACommitWrites) {
+    // The load shows the medium empty, and this process does not know what the tree's record holds. A commit that
+    // leaves the tree's file alone leaves the time of its groups; one that writes a tree of the new group alone gives
+    // the record that group's time.
     SpoilTreeList();
     Connect();
     ASSERT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_FALSE);
-    ASSERT_TRUE(Holds(L"02TREINF", TreeRecord(1) + 8, Hex("00004E20")));
+    const Bytes tree = Database(L"01TREE01");
+    EXPECT_OK(SetMedium(e_lMediumProperty_MediumName, L"Mine"));
+    ASSERT_OK(Save());
+    EXPECT_EQ(Database(L"01TREE01"), tree);
+    EXPECT_TRUE(Holds(L"02TREINF", TreeRecord(1) + 8, Joined({Hex("00004E20 0001 0080"), Frame("TIT2", L"Mine")})));
+
     AddGroup(Root(), L"New");
     ASSERT_OK(Save());
     EXPECT_TRUE(TreeHolds(L"01TREE01", "0001 0008 0000 0001 00*4  0001 01 00 0000 0000", "0000 0002 0000 0000 00*4"));
