@@ -75,7 +75,7 @@ public:
     void CutAt(ULONGLONG size);
     /// Cuts off what lies behind the last block. A damaged block size does not make the file grow.
     void CutBehindBlocks() { CutAt(std::min(BlocksEnd(), Size())); }
-    /// Also one that the write session has written, whose writer keeps it open until then.
+    /// Also one that a write session keeps open for its writes. What was known of the file is forgotten.
     HRESULT DeleteFile();
 
 protected:
