@@ -367,6 +367,12 @@ void CKivFormatFile::ExtendTo(ULONGLONG size) {
     }
 }
 
+HRESULT CKivFormatFile::DeleteFile() {
+    known_files::Drop(DeviceId(), Path());
+    m_position.reset();
+    return CKivFile::DeleteFile();
+}
+
 ULONGLONG CKivFormatFile::BlocksEnd() const {
     ULONGLONG end = TableEnd();
     for (const HeaderBytes& entry : m_table) {

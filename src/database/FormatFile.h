@@ -77,6 +77,8 @@ public:
     void CutAt(ULONGLONG size);
     /// Cuts off what lies behind the last block. A damaged block size does not make the file grow.
     void CutBehindBlocks() { CutAt(std::min(BlocksEnd(), Size())); }
+    /// Also one that a write session keeps open for its writes. What was known of the file is forgotten.
+    HRESULT DeleteFile();
 
 protected:
     /// Writes a header, a table and the blocks, which must be whole in memory, from the start of the file.

@@ -214,6 +214,17 @@ void Forget(const std::wstring& deviceId, const std::wstring& path) {
     }
 }
 
+void Drop(const std::wstring& deviceId, const std::wstring& path) {
+    STable& table = Table();
+    const std::scoped_lock lock(table.lock);
+    if (const auto known = table.files.find(KeyOf(deviceId, path)); known != table.files.end()) {
+        if (known->second.writer) {
+            known->second.writer->Close(); // which ends its write, flushed
+        }
+        table.files.erase(known);
+    }
+}
+
 void FinishWriting(const std::wstring& deviceId, const std::wstring& path) {
     STable& table = Table();
     const std::scoped_lock lock(table.lock);

@@ -62,6 +62,8 @@ namespace known_files {
 SKnownFile& Checked(CKivFile& file, const std::wstring& deviceId, const std::wstring& path);
 /// After a change that is not counted, or that may have gone half way.
 void Forget(const std::wstring& deviceId, const std::wstring& path);
+/// Before the file is deleted: closes the write session's writer, which would keep it, and forgets the file.
+void Drop(const std::wstring& deviceId, const std::wstring& path);
 /// Flushes and closes the file now, if the write session has written it, as its end would: only then is the file's
 /// last-write time final. Throws the failure, after which the file is no longer known.
 void FinishWriting(const std::wstring& deviceId, const std::wstring& path);

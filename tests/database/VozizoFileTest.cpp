@@ -19,10 +19,9 @@ TEST(ChangeLog, RecordHoldsPackedDigitsAndKeepsItsOtherBytes) {
     EXPECT_EQ(bytes, Hex("0022 EE*6 19 99 12 31 23 07 59 EE"));
 }
 
-TEST(ChangeLog, AFailedCreationLeavesNoStaleAnswerWhetherItExists) {
-    // A log that could not be made is deleted past the table of known files. That leaves no stale entry: each write
-    // that fails makes the table forget the file first, and while a write session's writer holds it, the deletion fails
-    // and the file stays.
+TEST(ChangeLog, AFailedCreationLeavesNoFileAndNoStaleAnswerWhetherItExists) {
+    // A log that could not be made is deleted, also one that a write session's writer holds open, and the table of
+    // known files forgets it.
     for (const bool existing : {false, true}) {
         for (const sim::EIo kind : {sim::EIo::OpenForWriting, sim::EIo::Write, sim::EIo::Resize}) {
             for (int n = 1;; ++n) {
@@ -41,7 +40,8 @@ TEST(ChangeLog, AFailedCreationLeavesNoStaleAnswerWhetherItExists) {
                     break;
                 }
                 file.DeleteFile();
-                EXPECT_EQ(CKivFormatVozizoFile(player.Id()).IsExist(), player.Has(L"\\TVRAUDIO\\07GTCHLG.DAT"));
+                EXPECT_FALSE(player.Has(L"\\TVRAUDIO\\07GTCHLG.DAT"));
+                EXPECT_FALSE(CKivFormatVozizoFile(player.Id()).IsExist());
             }
         }
     }

@@ -159,7 +159,7 @@ TEST_P(CommittingWithFault, NeverPassesForWholeAndIsMadeGoodByTheNextCommit) {
 }
 
 // These edits resize no file: each grows by the write of its new end, which goes first (see below).
-INSTANTIATE_TEST_SUITE_P(AtEachCall, CommittingWithFault, testing::Values(EIo::Write));
+INSTANTIATE_TEST_SUITE_P(AtEachCall, CommittingWithFault, testing::Values(EIo::Write, EIo::Flush));
 
 TEST_F(Committing, GrowsItsFilesByWritingAndFlushesEachOnce) {
     EditEverything();
@@ -354,6 +354,25 @@ TEST_F(CommittingWithChangeLog, RecordsTheTimesThatTheTreeFilesKeepOnceClosed) {
     EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog());
 }
 
+TEST_F(CommittingWithChangeLog, FailsWhenATreeFileCannotBeFinishedForItsTimeAndIsMadeGoodByTheNextCommit) {
+    const FileContents start = AllFiles();
+    EditEverything();
+    ASSERT_OK(Save());
+    FileContents whole = AllFiles();
+    whole.erase(DatabasePath(L"07GTCHLG"));
+
+    Restore(start);
+    Connect();
+    EditEverything();
+    m_player.Io().Fail({EIo::Flush, 1, L"01TREE02"});
+    EXPECT_EQ(CommitStatus(), std::tuple(static_cast<HRESULT>(0x8004E00D), 0, 0));
+    EXPECT_EQ(m_player.Io().FaultCount(), 1);
+    m_player.Io().Reset();
+    ASSERT_OK(Save());
+    EXPECT_THAT(ChangedSince(whole), ElementsAre(DatabasePath(L"07GTCHLG")));
+    EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog());
+}
+
 TEST_F(CommittingWithChangeLog, MakesALogWithoutItsBlockOrWithShortRecordsAnew) {
     const Bytes log = Database(L"07GTCHLG");
     // The block's id and its size in the table, the latter too small for the block's header, and its record size.
@@ -372,6 +391,43 @@ TEST_F(CommittingWithChangeLog, MakesALogWithoutItsBlockOrWithShortRecordsAnew) 
         EXPECT_EQ(Outline(Root()), L"New(Fresh)") << offset;
         EXPECT_EQ(Outline(Children(Root(e_lItemTree_DataBase)).at(0)), L"Cy(Fresh)") << offset;
     }
+}
+
+TEST_F(CommittingWithChangeLog, DeletesALogThatItCannotMakeAnewSoThatTheNextLoadMakesIt) {
+    // The commit writes the damaged log through the file's one writer, which must not keep the file from going.
+    m_player.Write(DatabasePath(L"07GTCHLG"), Patched(Database(L"07GTCHLG"), 16, "'XXXX'"));
+    Connect();
+    ASSERT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_FALSE);
+    AddTrack(CreateGroup(L"New"), L"Fresh", 1, L"Cy");
+    m_player.Io().Fail({EIo::Write, 1, L"07GTCHLG"});
+    EXPECT_EQ(CommitStatus(), std::tuple(S_OK, 100, 100));
+    EXPECT_EQ(m_player.Io().FaultCount(), 1);
+    EXPECT_FALSE(m_player.Has(DatabasePath(L"07GTCHLG")));
+
+    Connect();
+    EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_TRUE);
+    EXPECT_EQ(Outline(Root()), L"New(Fresh)");
+    EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog());
+}
+
+TEST_F(CommittingWithChangeLog, FailsWhenALogThatItCannotMakeAnewCannotBeDeletedEither) {
+    // Left damaged, the log would make the next load show an empty medium, over which a commit writes a new library.
+    const Bytes damaged = Patched(Database(L"07GTCHLG"), 16, "'XXXX'");
+    m_player.Write(DatabasePath(L"07GTCHLG"), damaged);
+    Connect();
+    AddTrack(CreateGroup(L"New"), L"Fresh", 1, L"Cy");
+    m_player.Io().Fail({EIo::Write, 1, L"07GTCHLG"});
+    m_player.Io().Fail({EIo::Delete, 1, L"07GTCHLG"});
+    EXPECT_EQ(CommitStatus(), std::tuple(static_cast<HRESULT>(0x8004E00D), 0, 0));
+    EXPECT_EQ(m_player.Io().FaultCount(), 2);
+    EXPECT_EQ(Database(L"07GTCHLG"), damaged);
+
+    m_player.Io().Reset();
+    EXPECT_EQ(CommitStatus(), std::tuple(S_OK, 100, 100));
+    EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog());
+    Connect();
+    EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_TRUE);
+    EXPECT_EQ(Outline(Root()), L"New(Fresh)");
 }
 
 TEST_F(CommittingWithChangeLog, LeavesTheTimeOfATreeThatThePlayerChanged) {

@@ -157,4 +157,247 @@ TEST_F(PlayTimes, TimesThatDoNotAddUpAreMadeWholeByTheNextCommitAlone) {
     EXPECT_EQ(TimesForHost(), kWholeForHost);
 }
 
+TEST_F(PlayTimes, OnAMalformedMediumTheBasicTreesTimeFollowsTheTreeFileThatACommitWrites) {
+    // The load shows the medium empty, and this process does not know what the tree's record holds. A commit that
+    // leaves the tree's file alone leaves the time of its groups; one that writes a tree of the new group alone gives
+    // the record that group's time.
+    SpoilTreeList();
+    Connect();
+    ASSERT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_FALSE);
+    const Bytes tree = Database(L"01TREE01");
+    EXPECT_OK(SetMedium(e_lMediumProperty_MediumName, L"Mine"));
+    ASSERT_OK(Save());
+    EXPECT_EQ(Database(L"01TREE01"), tree);
+    EXPECT_TRUE(Holds(L"02TREINF", TreeRecord(1) + 8, Joined({Hex("00004E20 0001 0080"), Frame("TIT2", L"Mine")})));
+
+    AddGroup(Root(), L"New");
+    ASSERT_OK(Save());
+    EXPECT_TRUE(TreeHolds(L"01TREE01", "0001 0008 0000 0001 00*4  0001 01 00 0000 0000", "0000 0002 0000 0000 00*4"));
+    EXPECT_TRUE(Holds(L"03GINF01", GroupRecord(1) + 8, Hex("00000000")));
+    EXPECT_TRUE(Holds(L"02TREINF", TreeRecord(1) + 8, Hex("00000000")));
+}
+
+/// Edits of every kind, each followed by a commit, on the library whose audio files play for less than its records say.
+class PlayTimesAfterEachCommit : public PlayTimes {
+protected:
+    /// For each tree of the list, by number, playlists last: the tree's time, then its groups' times, depth first.
+    /// `held`: as the records of trees and groups hold them; else as the tracks' records give them: a group of tracks,
+    /// or of nothing, plays for as long as its tracks, one of groups alone keeps its time, and a tree plays for the sum
+    /// over all its groups.
+    Times Stored(bool held) const {
+        Times times;
+        for (const WORD number : TreeNumbers()) {
+            ULONGLONG sum = 0;
+            std::vector<DWORD> row{0};
+            for (const SGroup& group : GroupsOf(number)) {
+                row.push_back(held ? group.held : group.counted.value_or(group.held));
+                sum += row.back();
+            }
+            row.front() = held ? TimeOf(Database(L"02TREINF"), number) : static_cast<DWORD>(std::min(sum, kMost));
+            times.push_back(row);
+        }
+        return times;
+    }
+
+    /// The same as the host reads them, but for the basic group tree's own time, which only its record holds.
+    Times Shown() const {
+        Times times{{TimeOf(Database(L"02TREINF"), 1)}};
+        AppendGroupTimes(Root(), times.back());
+        for (const EKivItemTree kind : {e_lItemTree_DataBase, e_lItemTree_PlayList}) {
+            for (const ItemId tree : Children(Root(kind))) {
+                times.push_back({static_cast<DWORD>(PlayTime(tree))});
+                AppendGroupTimes(tree, times.back());
+            }
+        }
+        return times;
+    }
+
+    /// Commits, and expects every time whole in the files, and the same for the host before and after a reload.
+    void ExpectWholeAfterCommit() {
+        ASSERT_OK(Save());
+        EXPECT_EQ(Stored(true), Stored(false));
+        EXPECT_EQ(Shown(), Stored(true));
+        Connect();
+        EXPECT_EQ(Shown(), Stored(true));
+    }
+
+private:
+    struct SGroup {
+        DWORD held = 0;
+        std::optional<DWORD> counted; // none for a group that holds only groups
+    };
+    struct SBlock {
+        std::size_t records = 0;
+        std::size_t count = 0;
+        std::size_t size = 0;
+        std::size_t used = 0;
+    };
+
+    static constexpr ULONGLONG kMost = 0xFFFFFFFF;
+
+    static std::wstring Named(const wchar_t* format, WORD number) {
+        wchar_t name[16];
+        std::swprintf(name, std::size(name), format, number);
+        return name;
+    }
+
+    /// The file's block of that index in its table.
+    static SBlock BlockOf(const Bytes& file, std::size_t index) {
+        const CByteReader reader(file);
+        const std::size_t offset = reader.Get(SField<DWORD>{16 + index * 16 + 4});
+        return {offset + 16, reader.Get(SField<WORD>{offset + 4}), reader.Get(SField<WORD>{offset + 6}),
+                reader.Get(SField<WORD>{offset + 10})};
+    }
+
+    /// In an information file, that of number n.
+    static DWORD TimeOf(const Bytes& file, std::size_t number) {
+        constexpr std::size_t kTimeOffset = 8;
+        const SBlock block = BlockOf(file, 0);
+        return CByteReader(file).Get(SField<DWORD>{block.records + (number - 1) * block.size + kTimeOffset});
+    }
+
+    std::vector<WORD> TreeNumbers() const {
+        constexpr WORD kPlaylists = 2;
+        const Bytes list = Database(L"00GTRLST");
+        const CByteReader reader(list);
+        const SBlock rows = BlockOf(list, 1);
+        std::vector<std::pair<bool, WORD>> trees; // playlists last
+        for (std::size_t row = 0; row < rows.count; ++row) {
+            const std::size_t at = rows.records + row * rows.size;
+            if (const WORD kind = reader.Get(SField<WORD>{at + 2}); kind != 0) {
+                trees.emplace_back(kind == kPlaylists, reader.Get(SField<WORD>{at}));
+            }
+        }
+        std::ranges::sort(trees);
+        std::vector<WORD> numbers;
+        std::ranges::transform(trees, std::back_inserter(numbers), &std::pair<bool, WORD>::second);
+        return numbers;
+    }
+
+    std::vector<SGroup> GroupsOf(WORD tree) const {
+        const Bytes file = Database(Named(L"01TREE%02X", tree));
+        const Bytes information = Database(Named(L"03GINF%02X", tree));
+        const Bytes tracks = Database(L"04CNTINF");
+        const CByteReader reader(file);
+        const SBlock groupBlock = BlockOf(file, 0);
+        const SBlock trackBlock = BlockOf(file, 1);
+        const auto number = [&](std::size_t group) {
+            return reader.Get(SField<WORD>{groupBlock.records + group * groupBlock.size});
+        };
+        const auto level = [&](std::size_t group) {
+            return reader.Get(SField<BYTE>{groupBlock.records + group * groupBlock.size + 2});
+        };
+        const auto firstTrack = [&](std::size_t group) {
+            return reader.Get(SField<WORD>{groupBlock.records + group * groupBlock.size + 4});
+        };
+        std::vector<SGroup> groups;
+        for (std::size_t group = 0; group < groupBlock.used; ++group) {
+            // Its tracks run up to the next first track that is not 0.
+            std::size_t end = trackBlock.used + 1;
+            for (std::size_t next = group + 1; next < groupBlock.used; ++next) {
+                if (firstTrack(next) != 0) {
+                    end = firstTrack(next);
+                    break;
+                }
+            }
+            const bool holdsGroups = group + 1 < groupBlock.used && level(group + 1) > level(group);
+            SGroup times{TimeOf(information, number(group)), std::nullopt};
+            if (firstTrack(group) != 0 || !holdsGroups) {
+                ULONGLONG sum = 0;
+                for (std::size_t track = firstTrack(group); track != 0 && track < end; ++track) {
+                    sum += TimeOf(tracks, reader.Get(SField<WORD>{trackBlock.records + (track - 1) * 2}));
+                }
+                times.counted = static_cast<DWORD>(std::min(sum, kMost));
+            }
+            groups.push_back(times);
+        }
+        return groups;
+    }
+
+    void AppendGroupTimes(ItemId parent, std::vector<DWORD>& times) const {
+        for (const ItemId item : Children(parent)) {
+            EKivItem type{};
+            Check(m_manager->GetItemType(Id(), item, &type));
+            if (type == e_lItem_Container) {
+                times.push_back(static_cast<DWORD>(PlayTime(item)));
+                AppendGroupTimes(item, times);
+            }
+        }
+    }
+};
+
+TEST_F(PlayTimesAfterEachCommit, AreWholeAfterEveryKindOfEdit) {
+    const auto playlists = [&] { return Children(Root(e_lItemTree_PlayList)).at(0); };
+    const auto playlist = [&] { return Children(playlists()).at(0); };
+    // Several of them read the audio files, of the tracks edited and of those beside which a browse tree places them.
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        {"transfer", [&] { AddTrack(Children(Root()).at(0), L"Added", 3); }},
+        {"transfer to a new group", [&] { AddTrack(AddGroup(Root(), L"New"), L"Newer", 2, L"Bo"); }},
+        {"delete", [&] { DeleteTrack(Track(5)); }},
+        {"move", [&] { Move({Track(15)}, Children(Root()).at(1)); }},
+        {"refile", [&] { Set(Track(3), e_lItemFringe_AlbumTitle, L"Album 0001"); }},
+        {"tag", [&] { Set(Track(4), e_lItemFringe_Composer, L"Someone"); }},
+        {"new playlist", [&] { AddReference(AddGroup(AddPlaylistTree(), L"L"), Track(12)); }},
+        {"reference", [&] { AddReference(playlist(), Track(2)); }},
+        {"unreference", [&] { Delete({Children(playlist()).at(0)}); }},
+        {"move a reference", [&] { Move({Children(playlist()).at(0)}, AddGroup(playlists(), L"M")); }},
+        {"delete a group", [&] { Delete({AddGroup(Root(), L"Empty")}); }},
+        {"new playlists in place of the old",
+         [&] {
+             Delete({Children(Children(playlists()).at(1)).at(0)});
+             Delete(Children(playlists()));
+             Delete({playlists()});
+             AddReference(AddGroup(AddPlaylistTree(), L"K"), Track(7));
+         }},
+        {"name", [&] { SetMedium(e_lMediumProperty_MediumName, L"Mine"); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        edit();
+        ExpectWholeAfterCommit();
+    }
+    EXPECT_EQ(Stored(true), (Times{{19500, 18300, 1200},
+                                   {19500, 300, 19000, 200},
+                                   {19500, 500, 8000, 11000},
+                                   {19500, 500, 9000, 10000},
+                                   {1000, 1000}}));
+}
+
+TEST_F(PlayTimesAfterEachCommit, AreMadeWholeByTheCommitAfterOneThatFailedHalfWay) {
+    // Times that do not add up, and edits that by themselves would write no group of the basic group tree.
+    m_player.Write(DatabasePath(L"03GINF01"), Patched(Database(L"03GINF01"), GroupRecord(1) + 8, "00001388"));
+    m_player.Write(DatabasePath(L"03GINF03"), Patched(Database(L"03GINF03"), BrowseGroupRecord(2) + 8, "00002328"));
+    const FileContents start = AllFiles();
+    bool faulted = true;
+    for (int nth = 1; faulted && !HasFailure(); ++nth) {
+        SCOPED_TRACE(nth);
+        m_manager.Reset();
+        for (const std::wstring& path : m_player.Files()) {
+            m_player.Remove(path);
+        }
+        for (const auto& [path, bytes] : start) {
+            m_player.Write(path, bytes);
+        }
+        Connect();
+        EXPECT_OK(SetMedium(e_lMediumProperty_MediumName, L"Mine"));
+        AddReference(AddGroup(AddPlaylistTree(), L"L"), Track(12));
+        m_player.Io().Fail({sim::EIo::Write, nth});
+        const HRESULT result = Save();
+        faulted = m_player.Io().FaultCount() != 0;
+        m_player.Io().Reset();
+        EXPECT_EQ(FAILED(result), faulted);
+        ExpectWholeAfterCommit();
+    }
+}
+
+TEST_F(PlayTimesAfterEachCommit, ATransferredTrackCountsAsLongInEveryTreeBeforeTheCommit) {
+    // The browse trees file the track once its file is written, as the track's time is known.
+    AddTrack(Children(Root()).at(0), L"Added", 3);
+    EXPECT_EQ(Shown(),
+              (Times{{20000, 20300}, {20300, 300, 20000}, {20300, 300, 10000, 10000}, {20300, 300, 10000, 10000}}));
+    ASSERT_OK(Save());
+    EXPECT_EQ(Shown(),
+              (Times{{20300, 20300}, {20300, 300, 20000}, {20300, 300, 10000, 10000}, {20300, 300, 10000, 10000}}));
+}
+
 } // namespace

@@ -57,7 +57,10 @@ void WriteTreeInformation(CLibrary& library) {
         UpdateTreeFringeTitle(library);
         return;
     }
-    if (changes.HasAny(kTrackCameOrWent)) {
+    // Where this process does not know the basic group tree's time, as after a load that found the files malformed, the
+    // time follows the groups that the commit writes into the tree's file.
+    const bool basicTreeTimeUnknown = !library.basicTree.GetRecordedPlayTime() && changes.HasAny(kBasicTreeChanges);
+    if (changes.HasAny(kTrackCameOrWent) || basicTreeTimeUnknown) {
         Run([&] { UpdateTreeFringePlayTime(library); });
     }
     if (changes.HasAny(e_Change_MediumProperty)) {

@@ -11,14 +11,20 @@ public:
         m_file.ReadBlockForWriting(m_block, 1);
     }
 
-    /// Notes the play time that the record then holds.
+    /// Gives the record `playTime`, where there is one, and notes it as what the record holds. A time that this
+    /// process has not written may be another process's, whose tracks it has not counted.
     template <class Change>
-    void Rewrite(CExtensionTreeHelper& tree, Change&& change) {
+    void Rewrite(CExtensionTreeHelper& tree, std::optional<DWORD> playTime, Change&& change) {
         CRecordRun run = CKivFormatFringeTreeFile::ReadTreeRecord(m_block, tree.GetTreeNumber());
         const auto record = run.At<CFringeItem>(0);
+        if (playTime) {
+            record.SetDuration(*playTime);
+        }
         change(record);
         m_block.WriteChildBlocks(run);
-        tree.SetRecordedPlayTime(record.GetDuration());
+        if (playTime) {
+            tree.SetRecordedPlayTime(playTime);
+        }
     }
 
     /// Makes the headers count the records that were written.
@@ -30,9 +36,9 @@ private:
 };
 
 template <class Change>
-void RewriteBasicTreeRecord(CLibrary& library, Change&& change) {
+void RewriteBasicTreeRecord(CLibrary& library, std::optional<DWORD> playTime, Change&& change) {
     CTreeRecords records(library);
-    records.Rewrite(library.basicTree, change);
+    records.Rewrite(library.basicTree, playTime, change);
     records.GrowTo(kBasicTreeNumber);
 }
 
@@ -62,21 +68,20 @@ bool CreateMissingTreeInfoFile(CLibrary& library) {
 
 void UpdateTreeFringeMediaName(CLibrary& library) {
     const ValueView name = library.contents.FindMediumProperty(e_lMediumProperty_MediumName);
-    RewriteBasicTreeRecord(library, [&](CFringeItem record) {
+    RewriteBasicTreeRecord(library, std::nullopt, [&](CFringeItem record) {
         record.SetFrameString(0, kTitleFrame, name.empty() ? std::wstring() : name.front().GetText());
     });
 }
 
 void UpdateTreeFringePlayTime(CLibrary& library) {
-    RewriteBasicTreeRecord(library, [&](CFringeItem record) { record.SetDuration(SumGroupPlayTime(library)); });
+    RewriteBasicTreeRecord(library, SumGroupPlayTime(library), [](CFringeItem) {});
 }
 
 void UpdateTreeFringeTitle(const CLibrary& library) {
     CTreeRecords records(library);
     for (CExtensionTreeHelper& tree : library.trees.All()) {
         tree.UpdateTreeCounts();
-        records.Rewrite(tree, [&](CFringeItem record) {
-            record.SetDuration(tree.GetTotalPlayTime());
+        records.Rewrite(tree, tree.GetTotalPlayTime(), [&](CFringeItem record) {
             record.SetFrameString(0, kTitleFrame, FrameTextOf(library.contents, tree.GetRootItemId(), kTitleFrame));
         });
     }
@@ -101,7 +106,7 @@ void UpdateRecordedPlayTimes(CLibrary& library) {
     }
     CTreeRecords records(library);
     for (const auto& tree : behind) {
-        records.Rewrite(*tree.first, [&](CFringeItem record) { record.SetDuration(tree.second); });
+        records.Rewrite(*tree.first, tree.second, [](CFringeItem) {});
     }
     records.GrowTo(behind.back().first->GetTreeNumber());
 }

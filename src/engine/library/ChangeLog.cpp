@@ -23,12 +23,12 @@ bool HasRecordBlock(CKivFormatVozizoFile& file) {
 
 } // namespace
 
-bool CChangeLog::CreateLog(CKivFormatVozizoFile& file, const char* whenFailed) const {
+HRESULT CChangeLog::CreateLog(CKivFormatVozizoFile& file, const char* whenFailed) const {
     const HRESULT created = Guarded([&] { file.CreateNewFile(m_context.engine.GetFileVersion()); });
     if (FAILED(LogIfFailed(created, whenFailed))) {
         file.DeleteFile();
     }
-    return SUCCEEDED(created);
+    return created;
 }
 
 std::optional<PackedTime> CChangeLog::TreeFileTime(TreeNumber number) const {
@@ -63,7 +63,7 @@ void CChangeLog::CheckVozizoFile() {
         Check(file.GetFileSize(size));
     }
     if (size == 0) {
-        CreateLog(file, kCannotCreate);
+        static_cast<void>(CreateLog(file, kCannotCreate)); // without one the load goes on, and the next makes it
         return;
     }
     Logged([&] { file.RequireFileHeader(); }, "#ERROR# ファイルヘッダの読み込みに失敗した。0x%08x");
@@ -97,8 +97,12 @@ void CChangeLog::UpdateVozizoFile(const CExtensionTrees& trees) {
         return;
     }
     CKivFormatVozizoFile file(m_context.deviceId);
-    if (!HasRecordBlock(file) && !CreateLog(file, nullptr)) {
-        return;
+    if (!HasRecordBlock(file)) {
+        if (const HRESULT created = CreateLog(file, nullptr); FAILED(created)) {
+            // The next load makes a missing log anew, but fails one that is left damaged.
+            Require(!file.IsExist(), created);
+            return;
+        }
     }
     CBaseBlock block(file, CKivFormatVozizoFile::kBlockId, E_KIV_BADFORMAT);
     const auto count = static_cast<WORD>(m_mapVozizoItems.size());

@@ -28,8 +28,8 @@ private:
         std::array<BYTE, CVozizoItem::kSize> record{};
     };
 
-    /// False, and no file, when that fails: the player manages without a log.
-    bool CreateLog(CKivFormatVozizoFile& file, const char* whenFailed) const;
+    /// Deletes the file when that fails, and answers the failure: the player manages without a log.
+    HRESULT CreateLog(CKivFormatVozizoFile& file, const char* whenFailed) const;
     void ReadRecords(CKivFormatVozizoFile& file);
     std::optional<PackedTime> TreeFileTime(TreeNumber number) const;
 

@@ -146,10 +146,11 @@ void COpTransfer::Transfer() {
     job.WaitEndTransferThread();
     Check(job.GetTransferFileResult(), "m_pQadTransfer->GetTransferFileResult() failed.[0x%08X]");
 
-    // Only now, because a browse tree may read its key from the file, and would wait for the copy under the lock.
+    Logged([&] { RegisterDatabase(job.GetRegisterDataAfterTrans()); }, "RegisterDatabaseAfterTrans() failed.[0x%08X]");
+    // Only now, because a browse tree may read its key from the file, and would wait for the copy under the lock; and
+    // its groups count the track's play time, which the file gives.
     RunOrFail([&] { CLockedLibrary(m_state)->trees.AddTrackToExtTrees(*m_track, ETrackOrigin::Transferred); },
               "RegisterDatabase() failed.[0x%08X]");
-    Logged([&] { RegisterDatabase(job.GetRegisterDataAfterTrans()); }, "RegisterDatabaseAfterTrans() failed.[0x%08X]");
 }
 
 WORD COpTransfer::GetExpectedFileNumber() {
