@@ -362,6 +362,8 @@ TEST_F(CommittingWithChangeLog, FailsWhenATreeFileCannotBeFinishedForItsTimeAndI
     whole.erase(DatabasePath(L"07GTCHLG"));
 
     Restore(start);
+    // The restored tree files bear the time of their restoring, which the log must follow.
+    m_player.Write(DatabasePath(L"07GTCHLG"), FollowingLog());
     Connect();
     EditEverything();
     m_player.Io().Fail({EIo::Flush, 1, L"01TREE02"});
