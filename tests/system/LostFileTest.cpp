@@ -1,6 +1,7 @@
 // A database file that has gone, or that ends inside its header: what the load puts in its place never hides the tracks
 // or groups that the other files record.
 #include "platform/Text.h"
+#include "sim/player/DatabaseWriter.h"
 #include "tests/system/TwoGroups.h"
 
 #include <functional>
@@ -14,6 +15,7 @@ namespace {
 constexpr const char* kEmptyTree =
     "'TREE' 0101 0000 02 00*7 'GPLB' 00000030 00000010 00*4 'TPLB' 00000040 00000010 00*4"
     "'GPLB' 0000 0008 00*8 'TPLB' 0000 0002 00*8";
+constexpr const char* kEmptyRecords = "'CNIF' 0101 0000 01 00*7 'CNFB' 00000020 00000010 00*4 'CNFB' 0000 0290 00*8";
 
 /// How a file is lost: deleted, or cut to so many bytes.
 struct SLoss {
@@ -88,18 +90,24 @@ TEST_F(LostFiles, ABasicTreeLostWhileTracksAreRecordedLoadsAsMalformedAndCostsNo
     ASSERT_THAT(AudioFiles(),
                 testing::ElementsAre(L"\\TVRAUDIO\\10F00\\10000001.TVA", L"\\TVRAUDIO\\10F00\\10000002.TVA",
                                      L"\\TVRAUDIO\\10F00\\10000003.TVA"));
-    for (const SLoss& loss : kLosses) {
-        SCOPED_TRACE(loss.what);
-        Lose(L"01TREE01", loss);
-        const FileContents before = AllFiles();
-        Connect();
-        EXPECT_FALSE(IsLegal());
-        EXPECT_EQ(Outline(Root()), L"");
-        // As for every malformed medium: both the list and the deletion refuse.
-        EXPECT_EQ(StrayFiles(), std::pair(HRESULT(0x8004E017), std::vector<std::wstring>{}));
-        EXPECT_HR(m_manager->DeleteDeviceFileList(Id()), 0x8004E017);
-        EXPECT_THAT(ChangedSince(before), IsEmpty());
-        EXPECT_EQ(AudioFiles().size(), 3);
+    // Where the records are lost as well, the audio files still tell that the player holds tracks.
+    for (const bool recordsLost : {false, true}) {
+        for (const SLoss& loss : kLosses) {
+            SCOPED_TRACE(testing::Message() << loss.what << (recordsLost ? ", and 04CNTINF too" : ""));
+            Lose(L"01TREE01", loss);
+            if (recordsLost) {
+                Cut(L"04CNTINF", loss);
+            }
+            const FileContents before = AllFiles();
+            Connect();
+            EXPECT_FALSE(IsLegal());
+            EXPECT_EQ(Outline(Root()), L"");
+            // As for every malformed medium: both the list and the deletion refuse.
+            EXPECT_EQ(StrayFiles(), std::pair(HRESULT(0x8004E017), std::vector<std::wstring>{}));
+            EXPECT_HR(m_manager->DeleteDeviceFileList(Id()), 0x8004E017);
+            EXPECT_THAT(ChangedSince(before), IsEmpty());
+            EXPECT_EQ(AudioFiles().size(), 3);
+        }
     }
 }
 
@@ -117,16 +125,43 @@ TEST_F(LostFiles, ABasicTreeLostWhereNoTrackIsLeftIsMadeAnewAtOnce) {
     const FileContents blank = AllFiles();
 
     for (const auto& [player, files] : {std::pair("emptied", emptied), std::pair("new", blank)}) {
-        for (const SLoss& loss : kLosses) {
-            SCOPED_TRACE(testing::Message() << player << ", " << loss.what);
-            m_committed = files;
-            Lose(L"01TREE01", loss);
-            Connect();
-            EXPECT_TRUE(IsLegal());
-            EXPECT_EQ(Database(L"01TREE01"), Hex(kEmptyTree));
-            EXPECT_THAT(ChangedSince(files), testing::Each(DatabasePath(L"01TREE01")));
+        for (const bool recordsLost : {false, true}) {
+            for (const SLoss& loss : kLosses) {
+                SCOPED_TRACE(testing::Message()
+                             << player << ", " << loss.what << (recordsLost ? ", and 04CNTINF too" : ""));
+                m_committed = files;
+                Lose(L"01TREE01", loss);
+                std::vector<std::wstring> anew{DatabasePath(L"01TREE01")};
+                if (recordsLost) {
+                    Cut(L"04CNTINF", loss);
+                    anew.push_back(DatabasePath(L"04CNTINF"));
+                }
+                Connect();
+                EXPECT_TRUE(IsLegal());
+                EXPECT_EQ(Database(L"01TREE01"), Hex(kEmptyTree));
+                EXPECT_EQ(Database(L"04CNTINF"),
+                          recordsLost ? Hex(kEmptyRecords) : files.at(DatabasePath(L"04CNTINF")));
+                EXPECT_THAT(ChangedSince(files), testing::IsSubsetOf(anew));
+            }
         }
     }
+}
+
+/// The records of deleted tracks stay, so that a player that once held many tracks may hold none now.
+TEST_F(LostFilesOfAPlainLibrary, ABasicTreeLostIsJudgedWithoutAQueryForEachRecord) {
+    const auto queriesOfTheLoad = [&](std::size_t records) {
+        stored::SDatabase deleted{0x0101, std::vector<stored::STrack>(records, {L"Gone", L"Ann"})};
+        deleted.trees[1] = {stored::eBasic, L"", {}};
+        Restore({});
+        stored::Write(m_player, deleted);
+        m_player.Remove(DatabasePath(L"01TREE01"));
+        m_player.Io().Reset();
+        Connect();
+        EXPECT_TRUE(IsLegal());
+        EXPECT_EQ(Database(L"01TREE01"), Hex(kEmptyTree));
+        return m_player.Io().Count(sim::EIo::Query);
+    };
+    EXPECT_EQ(queriesOfTheLoad(3000), queriesOfTheLoad(1));
 }
 
 TEST_F(LostFiles, AFileLostWhereANewOneWouldHideWhatTheOthersRecordLoadsAsMalformedAndIsNotMadeAnew) {

@@ -2,10 +2,10 @@
 
 #include "engine/commit/BasicTreeFiles.h"
 #include "engine/commit/TreeInformation.h"
+#include "engine/library/TrackFileSearch.h"
 #include "engine/load/BadFormat.h"
 #include "engine/load/InfoRecords.h"
 #include "engine/load/TreeList.h"
-#include "tva/facade/QadTvaFile.h"
 
 namespace {
 
@@ -70,23 +70,34 @@ void CacheInfoRecords(CLibrary& library, const STreeRecords& records, const SBas
     CacheTrackInfo(library, trackBlock, items.tracks);
 }
 
-/// Whether 04CNTINF.DAT holds the record of a track whose audio file is on the medium. A deleted track's record stays
-/// until its number is used again, and a new or erased player has none; so the audio file tells a track that is
-/// there. A file that the load would refuse may hold any.
+/// Whether the player holds a track that 04CNTINF.DAT records: the audio file of a track whose record is there. A
+/// deleted track's record stays until its number is used again, while its audio file goes at once, and a new or erased
+/// player has none; so the audio file tells a track that is there. Where the records are lost as well, any track's
+/// audio file does. A file that the load would refuse may hold any.
 bool RecordsATrack(const CLibrary& library) {
-    const std::wstring& deviceId = library.context.deviceId;
-    CKivFormatFringeTrkFile file(deviceId);
-    if (!file.IsExist() || !file.ReadFileHeader()) {
-        return false; // it is made anew, without records
+    CKivFormatFringeTrkFile file(library.context.deviceId);
+    ULONG records = ULONG_MAX;
+    if (file.IsExist() && file.ReadFileHeader()) {
+        const CBaseBlock block = file.ReadBlock();
+        Require(block.IsConsistent(CFringeItem::kSize), E_KIV_BADFORMAT);
+        records = block.GetChildCount();
     }
-    const CBaseBlock block = file.ReadBlock();
-    Require(block.IsConsistent(CFringeItem::kSize), E_KIV_BADFORMAT);
-    for (ULONG number = 1; number <= block.GetChildCount(); ++number) {
-        if (CKivFormatFile::IsExistFile(deviceId, CQadTvaFile::MakeTrackFilePath(number))) {
-            return true;
-        }
+    // A search of each folder, rather than a question for each of up to 65,535 records.
+    bool found = false;
+    HRESULT searched = S_OK;
+    VisitTrackFiles(library.player, searched, [&](const STrackFile& track) {
+        found = track.number != 0 && track.number <= records && track.IsAtOwnPlace();
+        return !found;
+    });
+    if (FAILED(searched)) {
+        // Nothing is found only in an audio folder that is not there.
+        const std::wstring folder(kAudioFolder.substr(0, kAudioFolder.size() - 1));
+        LONG attributes = 0;
+        Require(
+            FAILED(library.player.Protocol().GetFileAttribute(library.player.DeviceId(), folder.c_str(), &attributes)),
+            searched);
     }
-    return false;
+    return found;
 }
 
 STreeRecords ReadBasicTree(CLibrary& library) {
