@@ -63,6 +63,30 @@ protected:
         return files;
     }
 
+    /// A load that finds `anew` lost makes it anew; one that finds `spoilt` lost as well is malformed, and leaves both
+    /// as they are, so that the load that finds `spoilt` back makes `anew` as ever.
+    void ExpectLeftAsItIsByAMalformedLoad(const wchar_t* anew, const wchar_t* spoilt) {
+        SCOPED_TRACE(testing::Message() << ToNarrow(anew) << " and " << ToNarrow(spoilt));
+        const SLoss& deleted = kLosses[0];
+        Lose(anew, deleted);
+        Connect();
+        ASSERT_TRUE(IsLegal());
+        const FileContents remade = AllFiles();
+
+        Lose(anew, deleted);
+        Cut(spoilt, deleted);
+        const FileContents before = AllFiles();
+        Connect();
+        EXPECT_FALSE(IsLegal());
+        EXPECT_THAT(ChangedSince(before), IsEmpty());
+
+        m_manager.Reset();
+        m_player.Write(DatabasePath(spoilt), m_committed.at(DatabasePath(spoilt)));
+        Connect();
+        EXPECT_TRUE(IsLegal());
+        EXPECT_THAT(ChangedSince(remade), IsEmpty());
+    }
+
     static constexpr const wchar_t* kGroups = L"A(One,Two),B(Three)";
     // The mandatory trees are untitled, as are the groups of a missing album or genre.
     static constexpr const wchar_t* kMandatoryTrees = L"(Ann(One,Three),Bob(Two)),((One,Two,Three)),((One,Three,Two))";
@@ -302,6 +326,29 @@ TEST_F(LostFiles, ARecordFileLostBeforeACommitThatWritesItIsMadeAnewWithTheRecor
             EXPECT_OK(Save());
             EXPECT_THAT(ChangedSince(edited), IsEmpty());
         }
+    }
+}
+
+TEST_F(LostFilesOfAPlainLibrary, AFileThatTheLoadMakesAnewIsLeftAsItIsByALoadThatIsMalformed) {
+    for (const wchar_t* shared : {L"00GTRLST", L"02TREINF"}) {
+        ExpectLeftAsItIsByAMalformedLoad(shared, L"01TREE01");
+        ExpectLeftAsItIsByAMalformedLoad(shared, L"03GINF01");
+    }
+    // A browse tree is filed anew only once every tree has been read.
+    ExpectLeftAsItIsByAMalformedLoad(L"01TREE02", L"03GINF03");
+}
+
+TEST_F(LostFiles, AFileOfAnEmptiedPlayerThatTheLoadMakesAnewIsLeftAsItIsByALoadThatIsMalformed) {
+    // The playlist stays, and its group needs its record.
+    for (const ItemId track : {m_one, m_two, m_three}) {
+        DeleteTrack(track);
+    }
+    Delete({m_a, m_b});
+    ASSERT_OK(Save());
+    ASSERT_EQ(PlaylistOutline(), L"Lists(L)");
+    m_committed = AllFiles();
+    for (const wchar_t* anew : {L"01TREE01", L"03GINF01", L"04CNTINF", L"03GINF02"}) {
+        ExpectLeftAsItIsByAMalformedLoad(anew, L"03GINF22");
     }
 }
 
