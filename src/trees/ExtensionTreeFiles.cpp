@@ -31,8 +31,7 @@ void CExtensionTreeHelper::MakeGroupFringeFile() {
         for (const ItemId group : m_contents.GetDescendantItems(m_root, e_lItem_Container)) {
             MarkChanged(group);
         }
-        file.CreateNewFile(m_context.engine.GetFileVersion(), frames);
-        file.CutBehindBlocks();
+        MakeGroupFringeFileAnew(file);
     }
 
     std::map<WORD, ItemId> groups;
@@ -50,6 +49,11 @@ void CExtensionTreeHelper::MakeGroupFringeFile() {
         WriteGroupHead(m_properties, record, group, std::max(run.At<CFringeItem>(0).GetFrameCount(), frames));
         MakeGroupFringeItem(record, group);
     });
+}
+
+void CExtensionTreeHelper::MakeGroupFringeFileAnew(CKivFormatFringeGrpFile& file) const {
+    file.CreateNewFile(m_context.engine.GetFileVersion(), GetGroupFringeFrameCount());
+    file.CutBehindBlocks();
 }
 
 void CExtensionTreeHelper::MakeGroupFringeItem(CFringeGroupItem record, ItemId group) const {
@@ -81,14 +85,21 @@ void CExtensionTreeHelper::MakeLostFilesAnew(ELostFiles lost, const TrackMap& tr
     switch (lost) {
     case ELostFiles::None:
         return;
-    case ELostFiles::GroupFile:
-        CKivFormatFringeGrpFile(m_context.deviceId, GetTreeNumber())
-            .CreateNewFile(m_context.engine.GetFileVersion(), GetGroupFringeFrameCount());
+    case ELostFiles::GroupFile: {
+        CKivFormatFringeGrpFile file(m_context.deviceId, GetTreeNumber());
+        MakeGroupFringeFileAnew(file);
         return;
+    }
     case ELostFiles::TreeFile: {
         FileTracksAnew(tracks);
         UpdateTreeCounts();
         MakeTreeFile();
+        if (AcceptsRebuiltTrack()) {
+            // Its groups are numbered anew, so that the records which the group file holds are no longer theirs: they
+            // would give a group the pictures of another.
+            CKivFormatFringeGrpFile file(m_context.deviceId, GetTreeNumber());
+            MakeGroupFringeFileAnew(file);
+        }
         MakeGroupFringeFile();
         const STreeRecords records = MakeTreeBlocks(m_context, m_root);
         ClearChangedItems();

@@ -168,6 +168,8 @@ private:
     /// From the root's child down to the item's parent.
     std::vector<ItemId> CollectParentGroups(ItemId item) const;
     void FileTracksAnew(const TrackMap& tracks);
+    /// Empty, with room for the tree's frames in each record.
+    void MakeGroupFringeFileAnew(CKivFormatFringeGrpFile& file) const;
     /// False where the group file is lost.
     bool CacheRecords(const STreeRecords& records, const TrackMap& tracks);
     ItemId MakeGroupToMediumContents(ItemId parent, WORD number, CRecordRun& information);

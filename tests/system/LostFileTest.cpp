@@ -110,6 +110,18 @@ protected:
     static std::wstring BrowseTrees() { return kMandatoryTrees + std::wstring(L",By artist and album") + kPlayersTree; }
 };
 
+/// With a browse tree whose groups take pictures.
+class LostFilesOfATreeWithPictures : public CLosingTest {
+protected:
+    LostFilesOfATreeWithPictures()
+        : CLosingTest({.browseFlows = {{L"Faces", {"TPE1"_4cc}, 0, {}, {"TIT2"_4cc, "PICP"_4cc, "PIC0"_4cc}}}}) {}
+
+    std::vector<ItemId> Faces() const { return Children(Children(Root(e_lItemTree_DataBase)).back()); }
+    std::wstring PictureOf(ItemId group) const {
+        return std::wstring(BstrView(Property(group, e_lItemFringe_ImageFilePath).bstrVal));
+    }
+};
+
 TEST_F(LostFiles, ABasicTreeLostWhileTracksAreRecordedLoadsAsMalformedAndCostsNoAudioFile) {
     ASSERT_THAT(AudioFiles(),
                 testing::ElementsAre(L"\\TVRAUDIO\\10F00\\10000001.TVA", L"\\TVRAUDIO\\10F00\\10000002.TVA",
@@ -225,6 +237,32 @@ TEST_F(LostFiles, ABrowseTreeLostWhileTracksAreRecordedIsFiledAnewFromThem) {
             EXPECT_EQ(ChangedSince(m_committed), changed);
         }
     }
+}
+
+TEST_F(LostFilesOfATreeWithPictures, ABrowseTreeLostIsFiledAnewWithNoGroupTakingThePictureOfAnother) {
+    // Track 1's number goes to one of Bob's, so that a tree filed in the order of the numbers has Bob first.
+    DeleteTrack(m_one);
+    AddTrack(m_b, L"Four", 1, L"Bob");
+    ASSERT_EQ(Outline(Children(Root(e_lItemTree_DataBase)).back()), L"Ann(Three),Bob(Two,Four)");
+    ASSERT_OK(SetPicture(Faces().at(0)));
+    ASSERT_OK(Save());
+    ASSERT_EQ(PictureOf(Faces().at(0)), L"E:\\TVRAUDIO\\20P01\\IT0001P0.JPG");
+    m_committed = AllFiles();
+
+    Lose(L"01TREE2D", kLosses[0]);
+    Connect();
+    EXPECT_TRUE(IsLegal());
+    EXPECT_EQ(Outline(Children(Root(e_lItemTree_DataBase)).back()), L"Bob(Four,Two),Ann(Three)");
+    // Which group had the picture only the lost file told.
+    for (const ItemId group : Faces()) {
+        EXPECT_EQ(Property(group, e_lItemFringe_ImageFilePath).vt, VT_EMPTY);
+    }
+    EXPECT_EQ(StrayFiles(), std::pair(S_OK, std::vector<std::wstring>{L"E:\\TVRAUDIO\\20P01\\IT0001P0.JPG"}));
+    // Its records are those of the new groups alone, with the frames that the tree has until the player asks for more.
+    EXPECT_EQ(Database(L"03GINF2D"),
+              Joined({Hex("'GPIF' 0101 0000 01 00*7 'GPFB' 00000020 00000230 00*4 'GPFB' 0002 0110 00*8"),
+                      Hex("00*8 0000012C 0002 0080"), Frame("TIT2", L"Bob"), Frame("XSOT"),
+                      Hex("00*8 00000190 0002 0080"), Frame("TIT2", L"Ann"), Frame("XSOT")}));
 }
 
 TEST_F(LostFilesOfAPlainLibrary, ATreeListLostIsMadeAnewWithTheRowsOfAllTrees) {
