@@ -265,6 +265,45 @@ TEST_F(LostFilesOfATreeWithPictures, ABrowseTreeLostIsFiledAnewWithNoGroupTaking
                       Hex("00*8 00000190 0002 0080"), Frame("TIT2", L"Ann"), Frame("XSOT")}));
 }
 
+TEST_F(LostFilesOfATreeWithPictures, ABrowseTreeWhoseTitleIsLostIsKnownByItsLayoutForTheOneThatThePlayerAsksFor) {
+    // Where the tracks have all been deleted, a tree that the player asks for and does not find is made anew.
+    for (const bool emptied : {false, true}) {
+        SCOPED_TRACE(emptied ? "emptied" : "with tracks");
+        if (emptied) {
+            Restore(m_committed);
+            Connect();
+            for (const ItemId group : Children(Root())) {
+                for (const ItemId track : Children(group)) {
+                    DeleteTrack(track);
+                }
+            }
+            Delete(Children(Root()));
+            ASSERT_OK(Save());
+            m_committed = AllFiles();
+        }
+        Lose(L"02TREINF", kLosses[0]);
+        Connect();
+        const std::vector<ItemId> trees = Children(Root(e_lItemTree_DataBase));
+        EXPECT_EQ(trees.size(), 4);
+        EXPECT_EQ(BstrView(Property(trees.back(), e_lItemFringe_Title).bstrVal), L"Faces");
+        EXPECT_TRUE(Holds(L"02TREINF", TreeRecord(0x2D) + 16, Frame("TIT2", L"Faces")));
+        if (!emptied) {
+            // It has the frames that the player asks for.
+            EXPECT_OK(SetPicture(Faces().at(0)));
+        }
+    }
+
+    // An untitled tree that every database has is never the player's, whatever its layout.
+    stored::SDatabase database = stored::LargeLibrary(1);
+    database.trees[2].title.clear();
+    Restore({});
+    stored::Write(m_player, database);
+    Connect();
+    EXPECT_EQ(Outline(Root(e_lItemTree_DataBase)),
+              L"(Artist 0000(The song numbered 00001)),Albums(Album 0000(The song numbered 00001)),"
+              L"Genres(Genre 00(The song numbered 00001))");
+}
+
 TEST_F(LostFilesOfAPlainLibrary, ATreeListLostIsMadeAnewWithTheRowsOfAllTrees) {
     for (const SLoss& loss : kLosses) {
         SCOPED_TRACE(loss.what);
@@ -278,12 +317,11 @@ TEST_F(LostFilesOfAPlainLibrary, ATreeListLostIsMadeAnewWithTheRowsOfAllTrees) {
 }
 
 TEST_F(LostFiles, ATreeInformationFileLostIsMadeAnewAndNoTreeIsLeftOut) {
-    // What is lost are the titles: of the medium, which has none here, and of the two trees that have one.
+    // What is lost are the titles: of the medium, which has none here, and of the playlists. The player's own tree is
+    // known by its layout.
     Bytes untitled = m_committed.at(DatabasePath(L"02TREINF"));
-    for (const std::size_t tree : {0x22, 0x2D}) {
-        const auto text = untitled.begin() + static_cast<std::ptrdiff_t>(TreeRecord(tree) + 16 + 6);
-        std::fill(text, text + 122, BYTE{0});
-    }
+    const auto text = untitled.begin() + static_cast<std::ptrdiff_t>(TreeRecord(0x22) + 16 + 6);
+    std::fill(text, text + 122, BYTE{0});
     for (const SLoss& loss : kLosses) {
         SCOPED_TRACE(loss.what);
         Lose(L"02TREINF", loss);
@@ -291,7 +329,7 @@ TEST_F(LostFiles, ATreeInformationFileLostIsMadeAnewAndNoTreeIsLeftOut) {
         EXPECT_TRUE(IsLegal());
         EXPECT_EQ(Outline(Root()), kGroups);
         EXPECT_EQ(Outline(Root(e_lItemTree_PlayList)), L"(L(Two))");
-        EXPECT_EQ(Outline(Root(e_lItemTree_DataBase)), kMandatoryTrees + (L',' + std::wstring(kPlayersTree)));
+        EXPECT_EQ(Outline(Root(e_lItemTree_DataBase)), BrowseTrees());
         EXPECT_THAT(ChangedSince(m_committed), testing::ElementsAre(DatabasePath(L"02TREINF")));
         EXPECT_EQ(Database(L"02TREINF"), untitled);
     }
