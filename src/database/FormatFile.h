@@ -41,6 +41,8 @@ public:
     [[nodiscard]] bool ReadFileHeader();
     /// The same where both are E_FAIL.
     void RequireFileHeader();
+    /// False also for a missing file, which is asked first: reading it would create it.
+    [[nodiscard]] bool HasFileHeader() { return IsExist() && ReadFileHeader(); }
     /// Reads all blocks at once, so that the file can be closed. False when there are none.
     [[nodiscard]] bool CacheBlocks();
 

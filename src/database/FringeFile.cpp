@@ -3,6 +3,7 @@
 namespace {
 
 constexpr std::size_t kNewTreeRecordCapacity = 55;
+constexpr WORD kNewTreeRecordSize = CFringeItem::SizeWith(1);
 
 void MakeUntitled(CFringeItem record) {
     record.SetFrameCount(1);
@@ -59,11 +60,16 @@ void CKivFormatFringeFile::WriteRecords(WORD frames, const std::map<WORD, ItemId
 }
 
 void CKivFormatFringeTreeFile::CreateNewFile(WORD version) {
-    constexpr WORD kRecordSize = CFringeItem::SizeWith(1);
     CBaseBlock block(*this);
-    block.Create(m_blockId, kRecordSize, 1, kNewTreeRecordCapacity * kRecordSize);
+    block.Create(m_blockId, kNewTreeRecordSize, 1, kNewTreeRecordCapacity * kNewTreeRecordSize);
     MakeUntitled(block.Area().At<CFringeItem>(0));
     WriteNewFile(m_fileId, version, {&block});
+}
+
+CRecordRun CKivFormatFringeTreeFile::NewFileRecords() {
+    CRecordRun records(0, kNewTreeRecordSize, Bytes(kNewTreeRecordSize));
+    MakeUntitled(records.At<CFringeItem>(0));
+    return records;
 }
 
 CRecordRun CKivFormatFringeTreeFile::LoadTreeInfoBlock(WORD version) {

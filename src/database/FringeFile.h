@@ -67,6 +67,8 @@ public:
 
     /// With an untitled record for the basic group tree.
     void CreateNewFile(WORD version);
+    /// The records that a new file holds.
+    static CRecordRun NewFileRecords();
     /// The records stored. A missing file is created first.
     CRecordRun LoadTreeInfoBlock(WORD version);
     /// A tree's record as it is stored, or an untitled one, fit to be changed and written.

@@ -57,6 +57,11 @@ void CheckTreeListBlock(CKivFormatFile& file) {
     AppendLogTextAndThrow(E_KIV_BADFORMAT, "#ERROR# 基本グループツリーが存在しない。");
 }
 
+void MakeBasicTreeRow(CTreeItem row) {
+    row.SetNumber(kBasicTreeNumber);
+    row.SetTreeType(e_TreeType_BasicGroupTree);
+}
+
 } // namespace
 
 std::optional<std::size_t> CGroupTreeListBlock::FindRow(TreeNumber number) {
@@ -89,11 +94,15 @@ void CKivFormatTreeListFile::CreateNewFile(WORD version) {
     CGroupTreeListBlock list(*this);
     list.Create(kTreeListBlockId, CTreeItem::kSize, 1, kNewRowCapacity * CTreeItem::kSize);
     list.SetTreeCount(1);
-    const auto row = list.Area().At<CTreeItem>(0);
-    row.SetNumber(kBasicTreeNumber);
-    row.SetTreeType(e_TreeType_BasicGroupTree);
+    MakeBasicTreeRow(list.Area().At<CTreeItem>(0));
 
     WriteNewFile(kFileId, version, {&system, &list});
+}
+
+CRecordRun CKivFormatTreeListFile::NewFileRows() {
+    CRecordRun rows(0, CTreeItem::kSize, Bytes(CTreeItem::kSize));
+    MakeBasicTreeRow(rows.At<CTreeItem>(0));
+    return rows;
 }
 
 void CKivFormatTreeListFile::IsFormatLeagal() {

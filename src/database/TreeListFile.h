@@ -72,6 +72,8 @@ public:
 
     /// Lists the basic group tree alone.
     void CreateNewFile(WORD version);
+    /// The rows in use of a new file.
+    static CRecordRun NewFileRows();
     /// Throws E_KIV_BADFORMAT for a malformed file, and E_FAIL for a version that is not ours.
     void IsFormatLeagal();
     /// The rows in use of a file that was checked. A missing file is created first.

@@ -3,15 +3,14 @@
 #include "trees/ExtensionTreeHelper.h"
 #include "trees/model/GroupRecord.h"
 
-CRecordRun PrepareGroupFringeFile(const STreeContext& context, CKivFormatFringeGrpFile& file, WORD frames,
-                                  std::span<const SGroupRecord> groups) {
-    // The records of the groups must be there: a new file would hide them. Opening a missing file would create it.
+std::optional<CRecordRun> PrepareGroupFringeFile(CKivFormatFringeGrpFile& file, std::span<const SGroupRecord> groups) {
+    // The records of the groups must be there. Opening a missing file would create it.
     if (!groups.empty() && !file.IsOpen()) {
         Check(file.OpenWithoutCreating());
     }
-    if (!file.ReadFileHeader()) {
+    if (!(groups.empty() ? file.HasFileHeader() : file.ReadFileHeader())) {
         Require(groups.empty(), E_KIV_BADFORMAT);
-        file.CreateNewFile(context.engine.GetFileVersion(), frames);
+        return std::nullopt;
     }
     CBaseBlock block = file.ReadBlock();
     Require(block.IsConsistent(CFringeItem::kSize), E_KIV_BADFORMAT);
@@ -32,8 +31,7 @@ void CExtensionTreeHelper::MakeGroupFringeFile() {
         for (const ItemId group : m_contents.GetDescendantItems(m_root, e_lItem_Container)) {
             MarkChanged(group);
         }
-        file.CreateNewFile(m_context.engine.GetFileVersion(), frames);
-        file.CutBehindBlocks();
+        MakeGroupFringeFileAnew(file);
     }
 
     std::map<WORD, ItemId> groups;
@@ -53,28 +51,69 @@ void CExtensionTreeHelper::MakeGroupFringeFile() {
     });
 }
 
+void CExtensionTreeHelper::MakeGroupFringeFileAnew(CKivFormatFringeGrpFile& file) const {
+    file.CreateNewFile(m_context.engine.GetFileVersion(), GetGroupFringeFrameCount());
+    file.CutBehindBlocks();
+}
+
 void CExtensionTreeHelper::MakeGroupFringeItem(CFringeGroupItem record, ItemId group) const {
     WriteFrames(m_contents, record, group, std::span(kFullGroupFrames).first(GetGroupFringeFrameCount()));
 }
 
-bool CExtensionTreeHelper::CacheToMediumContents(const TrackMap& tracks) {
-    const auto orMismatch = [](auto&& step) { Require(SUCCEEDED(Guarded(step)), E_KIV_TREEMISMATCH); };
-    ForgetGroups();
-    std::optional<STreeRecords> records;
-    orMismatch([&] { records = InitIndexClasses(m_context, GetTreeNumber()); });
+namespace {
 
-    const bool created = !records;
-    if (created) {
+template <class Step>
+auto OrMismatch(Step&& step) {
+    std::invoke_result_t<Step> result{};
+    Require(SUCCEEDED(Guarded([&] { result = step(); })), E_KIV_TREEMISMATCH);
+    return result;
+}
+
+} // namespace
+
+CExtensionTreeHelper::ELostFiles CExtensionTreeHelper::ReadFiles(const TrackMap& tracks) {
+    ForgetGroups();
+    const std::optional<STreeRecords> records =
+        OrMismatch([&] { return InitIndexClasses(m_context, GetTreeNumber()); });
+    if (!records) {
+        return ELostFiles::TreeFile;
+    }
+    return OrMismatch([&] { return CacheRecords(*records, tracks); }) ? ELostFiles::None : ELostFiles::GroupFile;
+}
+
+void CExtensionTreeHelper::MakeLostFilesAnew(ELostFiles lost, const TrackMap& tracks) {
+    switch (lost) {
+    case ELostFiles::None:
+        return;
+    case ELostFiles::GroupFile: {
+        CKivFormatFringeGrpFile file(m_context.deviceId, GetTreeNumber());
+        MakeGroupFringeFileAnew(file);
+        return;
+    }
+    case ELostFiles::TreeFile: {
         FileTracksAnew(tracks);
         UpdateTreeCounts();
         MakeTreeFile();
+        if (AcceptsRebuiltTrack()) {
+            // Its groups are numbered anew, so that the records which the group file holds are no longer theirs: they
+            // would give a group the pictures of another.
+            CKivFormatFringeGrpFile file(m_context.deviceId, GetTreeNumber());
+            MakeGroupFringeFileAnew(file);
+        }
         MakeGroupFringeFile();
-        records = MakeTreeBlocks(m_context, m_root);
+        const STreeRecords records = MakeTreeBlocks(m_context, m_root);
         ClearChangedItems();
         ClearTree();
+        OrMismatch([&] { return CacheRecords(records, tracks); });
+        return;
     }
-    orMismatch([&] { CacheRecords(*records, tracks); });
-    return created;
+    }
+}
+
+bool CExtensionTreeHelper::CacheToMediumContents(const TrackMap& tracks) {
+    const ELostFiles lost = ReadFiles(tracks);
+    MakeLostFilesAnew(lost, tracks);
+    return lost == ELostFiles::TreeFile;
 }
 
 void CExtensionTreeHelper::FileTracksAnew(const TrackMap& tracks) {
@@ -89,9 +128,10 @@ void CExtensionTreeHelper::FileTracksAnew(const TrackMap& tracks) {
     }
 }
 
-void CExtensionTreeHelper::CacheRecords(const STreeRecords& records, const TrackMap& tracks) {
+bool CExtensionTreeHelper::CacheRecords(const STreeRecords& records, const TrackMap& tracks) {
     CKivFormatFringeGrpFile file(m_context.deviceId, GetTreeNumber());
-    CRecordRun information = PrepareGroupFringeFile(m_context, file, GetGroupFringeFrameCount(), records.groups);
+    std::optional<CRecordRun> prepared = PrepareGroupFringeFile(file, records.groups);
+    CRecordRun information = prepared ? std::move(*prepared) : CRecordRun(); // none is needed without groups
     std::multiset<WORD> used;
     WalkTreeRecords(records, m_root, [&](ItemId parent, WORD number, std::optional<std::span<const WORD>> numbers) {
         const ItemId group = MakeGroupToMediumContents(parent, number, information);
@@ -102,6 +142,7 @@ void CExtensionTreeHelper::CacheRecords(const STreeRecords& records, const Track
         return group;
     });
     m_groupNumbers.Refill(used);
+    return prepared.has_value();
 }
 
 ItemId CExtensionTreeHelper::MakeGroupToMediumContents(ItemId parent, WORD number, CRecordRun& information) {

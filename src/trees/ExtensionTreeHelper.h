@@ -104,9 +104,18 @@ public:
     /// Writes the records of the changed groups.
     virtual void MakeGroupFringeFile();
     virtual WORD GetGroupFringeFrameCount() const { return 1; }
-    /// Builds the items from the files. True when the tree file was missing, and has been written anew: with the
+
+    /// Which of its files the reading found lost: missing, or ending inside its header.
+    enum class ELostFiles { None, GroupFile, TreeFile };
+    /// Builds the items from the files, and writes nothing. A tree whose file is lost stays empty; a group file can be
+    /// lost only where the tree has no groups, whose records a new file would hide.
+    virtual ELostFiles ReadFiles(const TrackMap& tracks);
+    /// Makes anew what the reading found lost, and builds the items again from the new files. A tree file takes the
     /// tracks that a rebuild files into the tree, since an empty one would hide them.
-    virtual bool CacheToMediumContents(const TrackMap& tracks);
+    void MakeLostFilesAnew(ELostFiles lost, const TrackMap& tracks);
+    /// Both, for a tree that nothing else may prove malformed. True when the tree file was lost, and has been written
+    /// anew.
+    bool CacheToMediumContents(const TrackMap& tracks);
 
 protected:
     CExtensionTreeHelper(const STreeContext& context, ETreeType kind, const FringeFrames& frames);
@@ -159,7 +168,10 @@ private:
     /// From the root's child down to the item's parent.
     std::vector<ItemId> CollectParentGroups(ItemId item) const;
     void FileTracksAnew(const TrackMap& tracks);
-    void CacheRecords(const STreeRecords& records, const TrackMap& tracks);
+    /// Empty, with room for the tree's frames in each record.
+    void MakeGroupFringeFileAnew(CKivFormatFringeGrpFile& file) const;
+    /// False where the group file is lost.
+    bool CacheRecords(const STreeRecords& records, const TrackMap& tracks);
     ItemId MakeGroupToMediumContents(ItemId parent, WORD number, CRecordRun& information);
     void MakeTrackToMediumContents(ItemId group, std::span<const WORD> numbers, const TrackMap& tracks);
 
@@ -177,8 +189,7 @@ private:
     CGroupPictures m_pictures;
 };
 
-/// The records of a group information file, up to the highest number among `groups`. A file that is missing or ends
-/// inside its header is created, with room for `frames` in each record, only where there are no groups: otherwise it is
-/// E_KIV_BADFORMAT, and nothing is written.
-CRecordRun PrepareGroupFringeFile(const STreeContext& context, CKivFormatFringeGrpFile& file, WORD frames,
-                                  std::span<const SGroupRecord> groups);
+/// The records of a group information file, up to the highest number among `groups`. Writes nothing. None where the
+/// file is missing or ends inside its header, and so is lost: for the caller to make anew, where there are no groups;
+/// where there are, it is E_KIV_BADFORMAT, since a new file would hide their records.
+std::optional<CRecordRun> PrepareGroupFringeFile(CKivFormatFringeGrpFile& file, std::span<const SGroupRecord> groups);

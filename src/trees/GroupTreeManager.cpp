@@ -4,29 +4,23 @@
 #include "foundation/Trace.h"
 #include "trees/browse/MandatoryBrowseFlow.h"
 
-namespace {
-
-/// Whether the file has a header to read. One that is missing is not read, which would create it.
-bool HasHeader(CKivFormatFile& file) {
-    return file.IsExist() && file.ReadFileHeader();
-}
-
-} // namespace
-
 const GroupTreeList& CGroupTreeManager::GetGroupTreeList(WORD version) {
     if (!m_cache.empty()) {
         TraceLine("キャッシュのグループツリーリストを返す...");
         return m_cache;
     }
     TraceLine("Group Tree List File の読み込み...");
+    // A lost file is read as a new one would be, and left to the reader to make once all of the database has been
+    // read: a load that then proves it malformed leaves the medium as it was.
     CKivFormatTreeListFile listFile(m_deviceId);
-    m_madeListAnew = !HasHeader(listFile);
-    Require(!m_madeListAnew || !HasFilesOfListedTrees(), E_KIV_BADFORMAT);
-    CRecordRun rows = listFile.LoadTreeListBlock(version);
+    m_listLost = !listFile.HasFileHeader();
+    Require(!m_listLost || !HasFilesOfListedTrees(), E_KIV_BADFORMAT);
+    CRecordRun rows = m_listLost ? CKivFormatTreeListFile::NewFileRows() : listFile.LoadTreeListBlock(version);
     TraceLine("Group Tree Fringe File の読み込み...");
     CKivFormatFringeTreeFile informationFile(m_deviceId);
-    m_madeInformationAnew = !HasHeader(informationFile);
-    CRecordRun records = informationFile.LoadTreeInfoBlock(version);
+    m_informationLost = !informationFile.HasFileHeader();
+    CRecordRun records =
+        m_informationLost ? CKivFormatFringeTreeFile::NewFileRecords() : informationFile.LoadTreeInfoBlock(version);
     Require(rows.Count() != 0, E_KIV_TREEMISMATCH);
 
     m_lacksInformation = false;

@@ -19,17 +19,18 @@ class CGroupTreeManager {
 public:
     explicit CGroupTreeManager(std::wstring deviceId) : m_deviceId(std::move(deviceId)) {}
 
-    /// A file that is missing or ends inside its header is created in `version`; but a new tree list, which names the
-    /// basic group tree alone, would hide any other tree whose file is there, so that is E_KIV_BADFORMAT, and nothing
-    /// is written. A tree that has no file name is left out; one that has no information record is listed untitled and
-    /// without play time, as its own files hold all else.
+    /// Writes nothing. A file that is missing or ends inside its header, and so is lost, is read as a new one would be;
+    /// but a new tree list, which names the basic group tree alone, would hide any other tree whose file is there, so
+    /// that is E_KIV_BADFORMAT. A tree that has no file name is left out; one that has no information record is listed
+    /// untitled and without play time, as its own files hold all else.
     const GroupTreeList& GetGroupTreeList(WORD version);
     /// Rewrites the row of the basic group tree.
     void UpdateTreeListFile(WORD depth);
 
-    // What the last reading found. The reader is to write into the files what the trees hold.
-    bool MadeListAnew() const { return m_madeListAnew; }
-    bool MadeInformationAnew() const { return m_madeInformationAnew; }
+    // What the last reading found. The reader is to make a lost file anew, and to write into the files what the trees
+    // hold.
+    bool ListIsLost() const { return m_listLost; }
+    bool InformationIsLost() const { return m_informationLost; }
     bool LacksInformation() const { return m_lacksInformation; }
 
 private:
@@ -38,7 +39,7 @@ private:
 
     std::wstring m_deviceId;
     GroupTreeList m_cache;
-    bool m_madeListAnew = false;
-    bool m_madeInformationAnew = false;
+    bool m_listLost = false;
+    bool m_informationLost = false;
     bool m_lacksInformation = false;
 };

@@ -1,6 +1,7 @@
 // A database file that has gone, or that ends inside its header: what the load puts in its place never hides the tracks
 // or groups that the other files record.
 #include "platform/Text.h"
+#include "sim/player/DatabaseWriter.h"
 #include "tests/system/TwoGroups.h"
 
 #include <functional>
@@ -14,6 +15,7 @@ namespace {
 constexpr const char* kEmptyTree =
     "'TREE' 0101 0000 02 00*7 'GPLB' 00000030 00000010 00*4 'TPLB' 00000040 00000010 00*4"
     "'GPLB' 0000 0008 00*8 'TPLB' 0000 0002 00*8";
+constexpr const char* kEmptyRecords = "'CNIF' 0101 0000 01 00*7 'CNFB' 00000020 00000010 00*4 'CNFB' 0000 0290 00*8";
 
 /// How a file is lost: deleted, or cut to so many bytes.
 struct SLoss {
@@ -61,6 +63,30 @@ protected:
         return files;
     }
 
+    /// A load that finds `anew` lost makes it anew; one that finds `spoilt` lost as well is malformed, and leaves both
+    /// as they are, so that the load that finds `spoilt` back makes `anew` as ever.
+    void ExpectLeftAsItIsByAMalformedLoad(const wchar_t* anew, const wchar_t* spoilt) {
+        SCOPED_TRACE(testing::Message() << ToNarrow(anew) << " and " << ToNarrow(spoilt));
+        const SLoss& deleted = kLosses[0];
+        Lose(anew, deleted);
+        Connect();
+        ASSERT_TRUE(IsLegal());
+        const FileContents remade = AllFiles();
+
+        Lose(anew, deleted);
+        Cut(spoilt, deleted);
+        const FileContents before = AllFiles();
+        Connect();
+        EXPECT_FALSE(IsLegal());
+        EXPECT_THAT(ChangedSince(before), IsEmpty());
+
+        m_manager.Reset();
+        m_player.Write(DatabasePath(spoilt), m_committed.at(DatabasePath(spoilt)));
+        Connect();
+        EXPECT_TRUE(IsLegal());
+        EXPECT_THAT(ChangedSince(remade), IsEmpty());
+    }
+
     static constexpr const wchar_t* kGroups = L"A(One,Two),B(Three)";
     // The mandatory trees are untitled, as are the groups of a missing album or genre.
     static constexpr const wchar_t* kMandatoryTrees = L"(Ann(One,Three),Bob(Two)),((One,Two,Three)),((One,Three,Two))";
@@ -84,22 +110,40 @@ protected:
     static std::wstring BrowseTrees() { return kMandatoryTrees + std::wstring(L",By artist and album") + kPlayersTree; }
 };
 
+/// With a browse tree whose groups take pictures.
+class LostFilesOfATreeWithPictures : public CLosingTest {
+protected:
+    LostFilesOfATreeWithPictures()
+        : CLosingTest({.browseFlows = {{L"Faces", {"TPE1"_4cc}, 0, {}, {"TIT2"_4cc, "PICP"_4cc, "PIC0"_4cc}}}}) {}
+
+    std::vector<ItemId> Faces() const { return Children(Children(Root(e_lItemTree_DataBase)).back()); }
+    std::wstring PictureOf(ItemId group) const {
+        return std::wstring(BstrView(Property(group, e_lItemFringe_ImageFilePath).bstrVal));
+    }
+};
+
 TEST_F(LostFiles, ABasicTreeLostWhileTracksAreRecordedLoadsAsMalformedAndCostsNoAudioFile) {
     ASSERT_THAT(AudioFiles(),
                 testing::ElementsAre(L"\\TVRAUDIO\\10F00\\10000001.TVA", L"\\TVRAUDIO\\10F00\\10000002.TVA",
                                      L"\\TVRAUDIO\\10F00\\10000003.TVA"));
-    for (const SLoss& loss : kLosses) {
-        SCOPED_TRACE(loss.what);
-        Lose(L"01TREE01", loss);
-        const FileContents before = AllFiles();
-        Connect();
-        EXPECT_FALSE(IsLegal());
-        EXPECT_EQ(Outline(Root()), L"");
-        // As for every malformed medium: both the list and the deletion refuse.
-        EXPECT_EQ(StrayFiles(), std::pair(HRESULT(0x8004E017), std::vector<std::wstring>{}));
-        EXPECT_HR(m_manager->DeleteDeviceFileList(Id()), 0x8004E017);
-        EXPECT_THAT(ChangedSince(before), IsEmpty());
-        EXPECT_EQ(AudioFiles().size(), 3);
+    // Where the records are lost as well, the audio files still tell that the player holds tracks.
+    for (const bool recordsLost : {false, true}) {
+        for (const SLoss& loss : kLosses) {
+            SCOPED_TRACE(testing::Message() << loss.what << (recordsLost ? ", and 04CNTINF too" : ""));
+            Lose(L"01TREE01", loss);
+            if (recordsLost) {
+                Cut(L"04CNTINF", loss);
+            }
+            const FileContents before = AllFiles();
+            Connect();
+            EXPECT_FALSE(IsLegal());
+            EXPECT_EQ(Outline(Root()), L"");
+            // As for every malformed medium: both the list and the deletion refuse.
+            EXPECT_EQ(StrayFiles(), std::pair(HRESULT(0x8004E017), std::vector<std::wstring>{}));
+            EXPECT_HR(m_manager->DeleteDeviceFileList(Id()), 0x8004E017);
+            EXPECT_THAT(ChangedSince(before), IsEmpty());
+            EXPECT_EQ(AudioFiles().size(), 3);
+        }
     }
 }
 
@@ -117,16 +161,43 @@ TEST_F(LostFiles, ABasicTreeLostWhereNoTrackIsLeftIsMadeAnewAtOnce) {
     const FileContents blank = AllFiles();
 
     for (const auto& [player, files] : {std::pair("emptied", emptied), std::pair("new", blank)}) {
-        for (const SLoss& loss : kLosses) {
-            SCOPED_TRACE(testing::Message() << player << ", " << loss.what);
-            m_committed = files;
-            Lose(L"01TREE01", loss);
-            Connect();
-            EXPECT_TRUE(IsLegal());
-            EXPECT_EQ(Database(L"01TREE01"), Hex(kEmptyTree));
-            EXPECT_THAT(ChangedSince(files), testing::Each(DatabasePath(L"01TREE01")));
+        for (const bool recordsLost : {false, true}) {
+            for (const SLoss& loss : kLosses) {
+                SCOPED_TRACE(testing::Message()
+                             << player << ", " << loss.what << (recordsLost ? ", and 04CNTINF too" : ""));
+                m_committed = files;
+                Lose(L"01TREE01", loss);
+                std::vector<std::wstring> anew{DatabasePath(L"01TREE01")};
+                if (recordsLost) {
+                    Cut(L"04CNTINF", loss);
+                    anew.push_back(DatabasePath(L"04CNTINF"));
+                }
+                Connect();
+                EXPECT_TRUE(IsLegal());
+                EXPECT_EQ(Database(L"01TREE01"), Hex(kEmptyTree));
+                EXPECT_EQ(Database(L"04CNTINF"),
+                          recordsLost ? Hex(kEmptyRecords) : files.at(DatabasePath(L"04CNTINF")));
+                EXPECT_THAT(ChangedSince(files), testing::IsSubsetOf(anew));
+            }
         }
     }
+}
+
+/// The records of deleted tracks stay, so that a player that once held many tracks may hold none now.
+TEST_F(LostFilesOfAPlainLibrary, ABasicTreeLostIsJudgedWithoutAQueryForEachRecord) {
+    const auto queriesOfTheLoad = [&](std::size_t records) {
+        stored::SDatabase deleted{0x0101, std::vector<stored::STrack>(records, {L"Gone", L"Ann"})};
+        deleted.trees[1] = {stored::eBasic, L"", {}};
+        Restore({});
+        stored::Write(m_player, deleted);
+        m_player.Remove(DatabasePath(L"01TREE01"));
+        m_player.Io().Reset();
+        Connect();
+        EXPECT_TRUE(IsLegal());
+        EXPECT_EQ(Database(L"01TREE01"), Hex(kEmptyTree));
+        return m_player.Io().Count(sim::EIo::Query);
+    };
+    EXPECT_EQ(queriesOfTheLoad(3000), queriesOfTheLoad(1));
 }
 
 TEST_F(LostFiles, AFileLostWhereANewOneWouldHideWhatTheOthersRecordLoadsAsMalformedAndIsNotMadeAnew) {
@@ -168,6 +239,71 @@ TEST_F(LostFiles, ABrowseTreeLostWhileTracksAreRecordedIsFiledAnewFromThem) {
     }
 }
 
+TEST_F(LostFilesOfATreeWithPictures, ABrowseTreeLostIsFiledAnewWithNoGroupTakingThePictureOfAnother) {
+    // Track 1's number goes to one of Bob's, so that a tree filed in the order of the numbers has Bob first.
+    DeleteTrack(m_one);
+    AddTrack(m_b, L"Four", 1, L"Bob");
+    ASSERT_EQ(Outline(Children(Root(e_lItemTree_DataBase)).back()), L"Ann(Three),Bob(Two,Four)");
+    ASSERT_OK(SetPicture(Faces().at(0)));
+    ASSERT_OK(Save());
+    ASSERT_EQ(PictureOf(Faces().at(0)), L"E:\\TVRAUDIO\\20P01\\IT0001P0.JPG");
+    m_committed = AllFiles();
+
+    Lose(L"01TREE2D", kLosses[0]);
+    Connect();
+    EXPECT_TRUE(IsLegal());
+    EXPECT_EQ(Outline(Children(Root(e_lItemTree_DataBase)).back()), L"Bob(Four,Two),Ann(Three)");
+    // Which group had the picture only the lost file told.
+    for (const ItemId group : Faces()) {
+        EXPECT_EQ(Property(group, e_lItemFringe_ImageFilePath).vt, VT_EMPTY);
+    }
+    EXPECT_EQ(StrayFiles(), std::pair(S_OK, std::vector<std::wstring>{L"E:\\TVRAUDIO\\20P01\\IT0001P0.JPG"}));
+    // Its records are those of the new groups alone, with the frames that the tree has until the player asks for more.
+    EXPECT_EQ(Database(L"03GINF2D"),
+              Joined({Hex("'GPIF' 0101 0000 01 00*7 'GPFB' 00000020 00000230 00*4 'GPFB' 0002 0110 00*8"),
+                      Hex("00*8 0000012C 0002 0080"), Frame("TIT2", L"Bob"), Frame("XSOT"),
+                      Hex("00*8 00000190 0002 0080"), Frame("TIT2", L"Ann"), Frame("XSOT")}));
+}
+
+TEST_F(LostFilesOfATreeWithPictures, ABrowseTreeWhoseTitleIsLostIsKnownByItsLayoutForTheOneThatThePlayerAsksFor) {
+    // Where the tracks have all been deleted, a tree that the player asks for and does not find is made anew.
+    for (const bool emptied : {false, true}) {
+        SCOPED_TRACE(emptied ? "emptied" : "with tracks");
+        if (emptied) {
+            Restore(m_committed);
+            Connect();
+            for (const ItemId group : Children(Root())) {
+                for (const ItemId track : Children(group)) {
+                    DeleteTrack(track);
+                }
+            }
+            Delete(Children(Root()));
+            ASSERT_OK(Save());
+            m_committed = AllFiles();
+        }
+        Lose(L"02TREINF", kLosses[0]);
+        Connect();
+        const std::vector<ItemId> trees = Children(Root(e_lItemTree_DataBase));
+        EXPECT_EQ(trees.size(), 4);
+        EXPECT_EQ(BstrView(Property(trees.back(), e_lItemFringe_Title).bstrVal), L"Faces");
+        EXPECT_TRUE(Holds(L"02TREINF", TreeRecord(0x2D) + 16, Frame("TIT2", L"Faces")));
+        if (!emptied) {
+            // It has the frames that the player asks for.
+            EXPECT_OK(SetPicture(Faces().at(0)));
+        }
+    }
+
+    // An untitled tree that every database has is never the player's, whatever its layout.
+    stored::SDatabase database = stored::LargeLibrary(1);
+    database.trees[2].title.clear();
+    Restore({});
+    stored::Write(m_player, database);
+    Connect();
+    EXPECT_EQ(Outline(Root(e_lItemTree_DataBase)),
+              L"(Artist 0000(The song numbered 00001)),Albums(Album 0000(The song numbered 00001)),"
+              L"Genres(Genre 00(The song numbered 00001))");
+}
+
 TEST_F(LostFilesOfAPlainLibrary, ATreeListLostIsMadeAnewWithTheRowsOfAllTrees) {
     for (const SLoss& loss : kLosses) {
         SCOPED_TRACE(loss.what);
@@ -181,12 +317,11 @@ TEST_F(LostFilesOfAPlainLibrary, ATreeListLostIsMadeAnewWithTheRowsOfAllTrees) {
 }
 
 TEST_F(LostFiles, ATreeInformationFileLostIsMadeAnewAndNoTreeIsLeftOut) {
-    // What is lost are the titles: of the medium, which has none here, and of the two trees that have one.
+    // What is lost are the titles: of the medium, which has none here, and of the playlists. The player's own tree is
+    // known by its layout.
     Bytes untitled = m_committed.at(DatabasePath(L"02TREINF"));
-    for (const std::size_t tree : {0x22, 0x2D}) {
-        const auto text = untitled.begin() + static_cast<std::ptrdiff_t>(TreeRecord(tree) + 16 + 6);
-        std::fill(text, text + 122, BYTE{0});
-    }
+    const auto text = untitled.begin() + static_cast<std::ptrdiff_t>(TreeRecord(0x22) + 16 + 6);
+    std::fill(text, text + 122, BYTE{0});
     for (const SLoss& loss : kLosses) {
         SCOPED_TRACE(loss.what);
         Lose(L"02TREINF", loss);
@@ -194,7 +329,7 @@ TEST_F(LostFiles, ATreeInformationFileLostIsMadeAnewAndNoTreeIsLeftOut) {
         EXPECT_TRUE(IsLegal());
         EXPECT_EQ(Outline(Root()), kGroups);
         EXPECT_EQ(Outline(Root(e_lItemTree_PlayList)), L"(L(Two))");
-        EXPECT_EQ(Outline(Root(e_lItemTree_DataBase)), kMandatoryTrees + (L',' + std::wstring(kPlayersTree)));
+        EXPECT_EQ(Outline(Root(e_lItemTree_DataBase)), BrowseTrees());
         EXPECT_THAT(ChangedSince(m_committed), testing::ElementsAre(DatabasePath(L"02TREINF")));
         EXPECT_EQ(Database(L"02TREINF"), untitled);
     }
@@ -267,6 +402,29 @@ TEST_F(LostFiles, ARecordFileLostBeforeACommitThatWritesItIsMadeAnewWithTheRecor
             EXPECT_OK(Save());
             EXPECT_THAT(ChangedSince(edited), IsEmpty());
         }
+    }
+}
+
+TEST_F(LostFilesOfAPlainLibrary, AFileThatTheLoadMakesAnewIsLeftAsItIsByALoadThatIsMalformed) {
+    for (const wchar_t* shared : {L"00GTRLST", L"02TREINF"}) {
+        ExpectLeftAsItIsByAMalformedLoad(shared, L"01TREE01");
+        ExpectLeftAsItIsByAMalformedLoad(shared, L"03GINF01");
+    }
+    // A browse tree is filed anew only once every tree has been read.
+    ExpectLeftAsItIsByAMalformedLoad(L"01TREE02", L"03GINF03");
+}
+
+TEST_F(LostFiles, AFileOfAnEmptiedPlayerThatTheLoadMakesAnewIsLeftAsItIsByALoadThatIsMalformed) {
+    // The playlist stays, and its group needs its record.
+    for (const ItemId track : {m_one, m_two, m_three}) {
+        DeleteTrack(track);
+    }
+    Delete({m_a, m_b});
+    ASSERT_OK(Save());
+    ASSERT_EQ(PlaylistOutline(), L"Lists(L)");
+    m_committed = AllFiles();
+    for (const wchar_t* anew : {L"01TREE01", L"03GINF01", L"04CNTINF", L"03GINF02"}) {
+        ExpectLeftAsItIsByAMalformedLoad(anew, L"03GINF22");
     }
 }
 

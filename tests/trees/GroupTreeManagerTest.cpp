@@ -39,12 +39,14 @@ protected:
     CGroupTreeManager m_manager{m_player.Id()};
 };
 
-TEST_F(GroupTreeManager, ABlankMediumHasTheBasicTreeAlone) {
+TEST_F(GroupTreeManager, ABlankMediumHasTheBasicTreeAloneAndKeepsNoFile) {
     EXPECT_THAT(List(), ElementsAre(Key(1)));
-    EXPECT_THAT(m_player.Files(), ElementsAre(kListFile, L"\\TVRAUDIO\\02TREINF.DAT"));
-    EXPECT_EQ(m_player.Read(kListFile).at(4), 0x02);
-    EXPECT_TRUE(m_manager.MadeListAnew());
-    EXPECT_TRUE(m_manager.MadeInformationAnew());
+    EXPECT_EQ(List().at(1).title, L"");
+    EXPECT_EQ(List().at(1).totalPlayTime, 0U);
+    // The reader makes them, once it has read all of the database.
+    EXPECT_THAT(m_player.Files(), testing::IsEmpty());
+    EXPECT_TRUE(m_manager.ListIsLost());
+    EXPECT_TRUE(m_manager.InformationIsLost());
 }
 
 TEST_F(GroupTreeManager, MakesNoNewListThatWouldHideATreeWhoseFileIsThere) {
@@ -53,11 +55,10 @@ TEST_F(GroupTreeManager, MakesNoNewListThatWouldHideATreeWhoseFileIsThere) {
         CGroupTreeManager manager(m_player.Id());
         if (number <= 4) {
             EXPECT_THAT(manager.GetGroupTreeList(0x0200), ElementsAre(Key(1))) << number;
-            m_player.Remove(kListFile);
         } else {
             EXPECT_FAILS(manager.GetGroupTreeList(0x0200), 0x8004E017) << number;
-            EXPECT_FALSE(m_player.Has(kListFile)) << number;
         }
+        EXPECT_FALSE(m_player.Has(kListFile)) << number;
         m_player.Remove(NumberedFilePath(L"01TREE", number));
     }
 }
@@ -90,7 +91,7 @@ TEST_F(GroupTreeManager, LeavesOutATreeWithoutAFileNameAndListsOneWithoutARecord
     EXPECT_EQ(List().at(3).totalPlayTime, 0U);
     EXPECT_EQ(List().at(3).layout.keyFrames[0], "TALB"_4cc);
     EXPECT_TRUE(m_manager.LacksInformation());
-    EXPECT_FALSE(m_manager.MadeInformationAnew());
+    EXPECT_FALSE(m_manager.InformationIsLost());
 }
 
 TEST_F(GroupTreeManager, ARecordWithoutATitleIsAFailure) {

@@ -1,11 +1,8 @@
 #include "engine/edit/StrayFiles.h"
 
-#include "platform/Bstr.h"
-#include "platform/ScopeExit.h"
+#include "engine/library/TrackFileSearch.h"
 #include "platform/Text.h"
-#include "tva/facade/QadTvaFile.h"
 
-#include <optional>
 #include <set>
 #include <unordered_set>
 
@@ -15,74 +12,12 @@ using Paths = std::vector<std::wstring>;
 
 const std::wstring kFolder(kAudioFolder);
 
-/// The names that match a pattern, without "." and "..".
-Paths FindNames(const CPlayer& player, const std::wstring& pattern, HRESULT& result) {
-    IKivProtocolWrapper& protocol = player.Protocol();
-    Paths names;
-    CBstr name;
-    LONG search = 0;
-    result = protocol.FindFirstFile(player.DeviceId(), pattern.c_str(), name.Put(), &search);
-    if (FAILED(result)) {
-        return names;
-    }
-    const CScopeExit close([&] { protocol.FindClose(player.DeviceId(), search); });
-    do {
-        if (name && name.View() != L"." && name.View() != L"..") {
-            names.emplace_back(name.View());
-        }
-    } while (SUCCEEDED(protocol.FindNextFile(player.DeviceId(), search, name.Put())) && name);
-    return names;
-}
-
-/// The same where a failed search only means that nothing was found.
-Paths FindNames(const CPlayer& player, const std::wstring& pattern) {
-    HRESULT ignored = S_OK;
-    return FindNames(player, pattern, ignored);
-}
-
-bool IsFolderName(std::wstring_view name) {
-    return name.find(L'.') == std::wstring_view::npos;
-}
-
-/// The number in a name of the form "1000" + four hexadecimal digits + extension.
-std::optional<ULONG> TrackNumberOf(std::wstring_view fileName) {
-    constexpr std::wstring_view kPrefix = L"1000";
-    constexpr std::size_t kStemLength = 8;
-    const std::wstring name = ToUpperAscii(fileName);
-    if (!name.starts_with(kPrefix) || name.rfind(L'.') != kStemLength ||
-        name.find_first_not_of(L"0123456789ABCDEF") != kStemLength) {
-        return std::nullopt;
-    }
-    return std::stoul(name.substr(kPrefix.size(), kStemLength - kPrefix.size()), nullptr, 16);
-}
-
-bool IsDatabaseFileName(std::wstring_view fileName) {
-    const std::wstring extension = ToUpperAscii(fileName.substr(fileName.rfind(L'.')));
-    return extension.find(L"DAT") != std::wstring::npos || extension.find(L"BAK") != std::wstring::npos;
-}
-
-struct STrackFile {
-    std::wstring path;
-    ULONG number;
-};
-
 std::vector<STrackFile> FindTrackFiles(const CPlayer& player, HRESULT& result) {
     std::vector<STrackFile> files;
-    const auto add = [&](const std::wstring& folder, const std::wstring& name) {
-        if (const std::optional<ULONG> number = TrackNumberOf(name)) {
-            files.push_back({folder + name, *number});
-        }
-    };
-    for (const std::wstring& name : FindNames(player, kFolder + L"*", result)) {
-        if (IsFolderName(name)) {
-            const std::wstring folder = kFolder + name + L'\\';
-            for (const std::wstring& fileName : FindNames(player, folder + L"1000????.???")) {
-                add(folder, fileName);
-            }
-        } else if (!IsDatabaseFileName(name)) {
-            add(kFolder, name);
-        }
-    }
+    VisitTrackFiles(player, result, [&](const STrackFile& file) {
+        files.push_back(file);
+        return true;
+    });
     return files;
 }
 
@@ -91,10 +26,8 @@ Paths FindStrayTrackFiles(const CLibrary& library, HRESULT& result) {
     const std::vector<ULONG> numbers = library.CollectDescriptorNumbers().tracks;
     std::unordered_set<ULONG> unmatched(numbers.begin(), numbers.end());
     std::vector<STrackFile> files = FindTrackFiles(library.player, result);
-    std::erase_if(files, [&](const STrackFile& file) {
-        return EqualsIgnoringAsciiCase(file.path, CQadTvaFile::MakeTrackFilePath(file.number)) &&
-               unmatched.erase(file.number) != 0;
-    });
+    std::erase_if(files,
+                  [&](const STrackFile& file) { return file.IsAtOwnPlace() && unmatched.erase(file.number) != 0; });
     Paths strays;
     for (const STrackFile& file : files) {
         if (unmatched.erase(file.number) == 0) {

@@ -9,7 +9,7 @@ constexpr const char* kCannotCreate = "#ERROR# 空ファイルの作成（初期
 /// Whether the log has its block, with records that hold a record's fields. The log holds nothing but what the map
 /// knows, so one without is made anew, as a missing one is.
 bool HasRecordBlock(CKivFormatVozizoFile& file) {
-    if (!file.IsExist() || !file.ReadFileHeader()) {
+    if (!file.HasFileHeader()) {
         return false;
     }
     const std::optional<BYTE> index = file.FindBlock(CKivFormatVozizoFile::kBlockId);

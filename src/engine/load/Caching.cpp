@@ -2,10 +2,10 @@
 
 #include "engine/commit/BasicTreeFiles.h"
 #include "engine/commit/TreeInformation.h"
+#include "engine/library/TrackFileSearch.h"
 #include "engine/load/BadFormat.h"
 #include "engine/load/InfoRecords.h"
 #include "engine/load/TreeList.h"
-#include "tva/facade/QadTvaFile.h"
 
 namespace {
 
@@ -35,32 +35,53 @@ SBasicItems CacheGroupLevels(CLibrary& library, const STreeRecords& records) {
     return items;
 }
 
-/// A file that holds records which the tree needs must not be created: a new one would hide them.
-HRESULT OpenInformationFile(CKivFormatFile& file, bool recordsNeeded) {
-    return recordsNeeded ? file.OpenWithoutCreating() : file.Open(false);
+/// Lost files, to be made anew only once all of the database has been read: a load that proves it malformed writes
+/// nothing.
+using FilesToMake = std::vector<std::function<void()>>;
+
+/// Opens an information file of the basic group tree. False where it is lost, which it may be only where the tree
+/// needs none of its records: a new file would hide them. Opening a missing file would create it.
+template <class Opened>
+bool OpenInformationFile(CKivFormatFile& file, bool recordsNeeded, Opened&& checkOpened) {
+    if (!recordsNeeded && !file.IsExist()) {
+        return false;
+    }
+    checkOpened(recordsNeeded ? file.OpenWithoutCreating() : file.Open(false));
+    const bool readable = file.ReadFileHeader();
+    Require(readable || !recordsNeeded, E_KIV_BADFORMAT);
+    return readable;
 }
 
-void CacheInfoRecords(CLibrary& library, const STreeRecords& records, const SBasicItems& items) {
+void CacheInfoRecords(CLibrary& library, const STreeRecords& records, const SBasicItems& items, FilesToMake& anew) {
     constexpr const char* kCannotRead = "#ERROR# Reading fringes from Group Fringe file is failed. [0x%08X]";
+    const std::wstring& deviceId = library.context.deviceId;
     CRecordRun groupRecords;
-    CKivFormatFringeGrpFile groupFile(library.context.deviceId, kBasicTreeNumber);
-    CKivFormatFringeTrkFile trackFile(library.context.deviceId);
+    CKivFormatFringeGrpFile groupFile(deviceId, kBasicTreeNumber);
+    CKivFormatFringeTrkFile trackFile(deviceId);
     CBaseBlock trackBlock(trackFile);
     OrBadFormat(
         [&] {
-            Check(OpenInformationFile(groupFile, !records.groups.empty()),
-                  "CKivFormatFringeGrpFile::Init( %lS ) failed. [0x%08X]",
-                  CKivFormatFringeGrpFile::MakeFilePath(kBasicTreeNumber));
-            groupRecords =
-                PrepareGroupFringeFile(library.context, groupFile, library.mode.GroupFrameCount(), records.groups);
-            Check(OpenInformationFile(trackFile, !records.tracks.empty()),
-                  "#ERROR# ファイルの初期化に失敗。（コンテンツフリンジファイル）");
-            if (!trackFile.ReadFileHeader()) {
-                Require(records.tracks.empty(), E_KIV_BADFORMAT);
-                trackFile.CreateNewFile(library.GetFileVersion());
+            if (OpenInformationFile(groupFile, !records.groups.empty(), [](HRESULT opened) {
+                    Check(opened, "CKivFormatFringeGrpFile::Init( %lS ) failed. [0x%08X]",
+                          CKivFormatFringeGrpFile::MakeFilePath(kBasicTreeNumber));
+                })) {
+                groupRecords = PrepareGroupFringeFile(groupFile, records.groups).value();
+            } else {
+                anew.emplace_back([&library] {
+                    CKivFormatFringeGrpFile(library.context.deviceId, kBasicTreeNumber)
+                        .CreateNewFile(library.GetFileVersion(), library.mode.GroupFrameCount());
+                });
             }
-            trackFile.ReadBlockForWriting(trackBlock, 0);
-            Require(trackBlock.IsConsistent(CFringeItem::kSize), E_KIV_BADFORMAT);
+            if (OpenInformationFile(trackFile, !records.tracks.empty(), [](HRESULT opened) {
+                    Check(opened, "#ERROR# ファイルの初期化に失敗。（コンテンツフリンジファイル）");
+                })) {
+                trackFile.ReadBlockForWriting(trackBlock, 0);
+                Require(trackBlock.IsConsistent(CFringeItem::kSize), E_KIV_BADFORMAT);
+            } else {
+                anew.emplace_back([&library] {
+                    CKivFormatFringeTrkFile(library.context.deviceId).CreateNewFile(library.GetFileVersion());
+                });
+            }
         },
         kCannotRead);
 
@@ -70,38 +91,51 @@ void CacheInfoRecords(CLibrary& library, const STreeRecords& records, const SBas
     CacheTrackInfo(library, trackBlock, items.tracks);
 }
 
-/// Whether 04CNTINF.DAT holds the record of a track whose audio file is on the medium. A deleted track's record stays
-/// until its number is used again, and a new or erased player has none; so the audio file tells a track that is
-/// there. A file that the load would refuse may hold any.
+/// Whether the player holds a track that 04CNTINF.DAT records: the audio file of a track whose record is there. A
+/// deleted track's record stays until its number is used again, while its audio file goes at once, and a new or erased
+/// player has none; so the audio file tells a track that is there. Where the records are lost as well, any track's
+/// audio file does. A file that the load would refuse may hold any.
 bool RecordsATrack(const CLibrary& library) {
-    const std::wstring& deviceId = library.context.deviceId;
-    CKivFormatFringeTrkFile file(deviceId);
-    if (!file.IsExist() || !file.ReadFileHeader()) {
-        return false; // it is made anew, without records
+    CKivFormatFringeTrkFile file(library.context.deviceId);
+    ULONG records = ULONG_MAX;
+    if (file.HasFileHeader()) {
+        const CBaseBlock block = file.ReadBlock();
+        Require(block.IsConsistent(CFringeItem::kSize), E_KIV_BADFORMAT);
+        records = block.GetChildCount();
     }
-    const CBaseBlock block = file.ReadBlock();
-    Require(block.IsConsistent(CFringeItem::kSize), E_KIV_BADFORMAT);
-    for (ULONG number = 1; number <= block.GetChildCount(); ++number) {
-        if (CKivFormatFile::IsExistFile(deviceId, CQadTvaFile::MakeTrackFilePath(number))) {
-            return true;
-        }
+    // A search of each folder, rather than a question for each of up to 65,535 records.
+    bool found = false;
+    HRESULT searched = S_OK;
+    VisitTrackFiles(library.player, searched, [&](const STrackFile& track) {
+        found = track.number != 0 && track.number <= records && track.IsAtOwnPlace();
+        return !found;
+    });
+    if (FAILED(searched)) {
+        // Nothing is found only in an audio folder that is not there.
+        const std::wstring folder(kAudioFolder.substr(0, kAudioFolder.size() - 1));
+        LONG attributes = 0;
+        Require(
+            FAILED(library.player.Protocol().GetFileAttribute(library.player.DeviceId(), folder.c_str(), &attributes)),
+            searched);
     }
-    return false;
+    return found;
 }
 
-STreeRecords ReadBasicTree(CLibrary& library) {
+STreeRecords ReadBasicTree(CLibrary& library, FilesToMake& anew) {
     if (std::optional<STreeRecords> records = InitIndexClasses(library.context, kBasicTreeNumber)) {
         return std::move(*records);
     }
     // A new tree would show the tracks as gone, and their audio files as strays to be deleted.
     Require(!RecordsATrack(library), E_KIV_BADFORMAT);
-    CKivFormatTreeFile(library.context.deviceId, kBasicTreeNumber).CreateNewFile(library.GetFileVersion());
+    anew.emplace_back([&library] {
+        CKivFormatTreeFile(library.context.deviceId, kBasicTreeNumber).CreateNewFile(library.GetFileVersion());
+    });
     return {};
 }
 
-TrackMap CacheBasicTree(CLibrary& library) {
+TrackMap CacheBasicTree(CLibrary& library, FilesToMake& anew) {
     STreeRecords records;
-    OrBadFormat([&] { records = ReadBasicTree(library); },
+    OrBadFormat([&] { records = ReadBasicTree(library, anew); },
                 "#ERROR# Reading tree structure from Group Tree Management file is failed. [0x%08X]");
     SBasicItems items;
     OrBadFormat([&] { items = CacheGroupLevels(library, records); },
@@ -110,7 +144,7 @@ TrackMap CacheBasicTree(CLibrary& library) {
         library.trackNumbers.Free(number);
     }
     library.RefreshUnusedNumbers();
-    CacheInfoRecords(library, records, items);
+    CacheInfoRecords(library, records, items, anew);
 
     TrackMap tracks(items.tracks.size());
     for (const SNumberedItem& track : items.tracks) {
@@ -119,27 +153,54 @@ TrackMap CacheBasicTree(CLibrary& library) {
     return tracks;
 }
 
+/// A failure is logged with the tree's number.
+template <class Step>
+void CacheExtensionTree(const CExtensionTreeHelper& tree, Step&& step) {
+    const HRESULT cached = Guarded(step);
+    LogIfFailed(cached, "#ERROR# m_mapExtTrees[%d]->CacheToMediumContents() is failed.", tree.GetTreeNumber());
+    Check(cached, "#ERROR# [0x%08X]");
+}
+
+/// Where the reading found one of the shared files lost, or made the files of a tree anew, the shared files get what
+/// the trees hold.
+void WriteSharedFiles(CLibrary& library, bool treeFilesAnew) {
+    const CGroupTreeManager& read = library.treeManager;
+    if (read.ListIsLost()) {
+        CKivFormatTreeListFile(library.context.deviceId).CreateNewFile(library.GetFileVersion());
+    }
+    if (treeFilesAnew || read.ListIsLost()) {
+        RestoreTreeList(library);
+    }
+    if (read.InformationIsLost()) {
+        CKivFormatFringeTreeFile(library.context.deviceId).CreateNewFile(library.GetFileVersion());
+        RestoreTreeInformation(library);
+    } else if (treeFilesAnew || read.LacksInformation()) {
+        UpdateTreeFringeTitle(library);
+    }
+}
+
 } // namespace
 
 void CacheToMediumContents(CLibrary& library) {
     const CFunctionLog scope("CkoDeviceFormatTolvo::CacheToMediumContents");
-    const TrackMap tracks = CacheBasicTree(library);
-
-    bool createdFiles = false;
+    FilesToMake anew;
+    const TrackMap tracks = CacheBasicTree(library, anew);
+    std::vector<std::pair<CExtensionTreeHelper*, CExtensionTreeHelper::ELostFiles>> lostTrees;
     for (CExtensionTreeHelper& tree : library.trees.All()) {
-        const HRESULT cached = Guarded([&] { createdFiles |= tree.CacheToMediumContents(tracks); });
-        LogIfFailed(cached, "#ERROR# m_mapExtTrees[%d]->CacheToMediumContents() is failed.", tree.GetTreeNumber());
-        Check(cached, "#ERROR# [0x%08X]");
+        CacheExtensionTree(tree, [&] {
+            if (const auto lost = tree.ReadFiles(tracks); lost != CExtensionTreeHelper::ELostFiles::None) {
+                lostTrees.emplace_back(&tree, lost);
+            }
+        });
+    }
+
+    // All has been read.
+    std::ranges::for_each(anew, [](const std::function<void()>& make) { make(); });
+    bool treeFilesAnew = false;
+    for (const auto& [tree, lost] : lostTrees) {
+        CacheExtensionTree(*tree, [&] { tree->MakeLostFilesAnew(lost, tracks); });
+        treeFilesAnew |= lost == CExtensionTreeHelper::ELostFiles::TreeFile;
     }
     Guarded([&] { CreateRequestedBrowseFlows(library, &tracks); }); // most players ask for none, by refusing
-    // Where the load made a shared file or a tree's files anew, the shared files get what the trees hold.
-    const CGroupTreeManager& read = library.treeManager;
-    if (createdFiles || read.MadeListAnew()) {
-        RestoreTreeList(library);
-    }
-    if (read.MadeInformationAnew()) {
-        RestoreTreeInformation(library);
-    } else if (createdFiles || read.LacksInformation()) {
-        UpdateTreeFringeTitle(library);
-    }
+    WriteSharedFiles(library, treeFilesAnew);
 }

@@ -1,6 +1,7 @@
 #include "engine/load/TreeList.h"
 
 #include "engine/load/BadFormat.h"
+#include "trees/browse/MandatoryBrowseFlow.h"
 #include "trees/browse/OptionalBrowseFlow.h"
 #include "trees/browse/VersatileDatabase.h"
 #include "trees/model/PlayTime.h"
@@ -59,16 +60,25 @@ void ReadExtendedGroupTrees(CLibrary& library, const GroupTreeList& list) {
     Check(lastWrite);
 }
 
-/// The one with the highest number.
-CExtensionTreeHelper* FindBrowseFlow(const CLibrary& library, const std::wstring& title) {
+/// The one with the highest number. Where none has the title, one that has lost its title, as it does with its record
+/// in the tree information, is known by the layout that the tree list keeps for it; the trees that every database has
+/// are never the player's.
+CExtensionTreeHelper* FindBrowseFlow(const CLibrary& library, const SRequestedBrowseFlow& request) {
     CExtensionTreeHelper* found = nullptr;
+    CExtensionTreeHelper* untitled = nullptr;
     for (CExtensionTreeHelper& tree : library.trees.All()) {
-        if (tree.GetTreeKind() == e_TreeType_BrowseFlow && !title.empty() &&
-            library.properties.GetOneItemPropertyText(tree.GetRootItemId(), e_lItemFringe_Title) == title) {
+        if (tree.GetTreeKind() != e_TreeType_BrowseFlow || request.title.empty()) {
+            continue;
+        }
+        const std::wstring title = library.properties.GetOneItemPropertyText(tree.GetRootItemId(), e_lItemFringe_Title);
+        if (title == request.title) {
             found = &tree;
+        } else if (title.empty() && tree.GetLayout() == request.layout &&
+                   tree.GetTreeNumber() > CBfMandatoryGenreTree::kNumber) {
+            untitled = &tree;
         }
     }
-    return found;
+    return found ? found : untitled;
 }
 
 TreeNumber ChooseBrowseFlowNumber(const CExtensionTrees& trees) {
@@ -102,7 +112,8 @@ void ReadGroupTreeList(CLibrary& library) {
 void CreateRequestedBrowseFlows(CLibrary& library, const TrackMap* tracks, CExtensionTrees::List* created) {
     const CDevPropExtendedPlaylist question(library.player.Protocol(), library.player.DeviceId());
     for (const SRequestedBrowseFlow& request : question.GetRequestedBrowseFlows()) {
-        if (CExtensionTreeHelper* existing = FindBrowseFlow(library, request.title)) {
+        if (CExtensionTreeHelper* existing = FindBrowseFlow(library, request)) {
+            library.properties.SetItemText(existing->GetRootItemId(), e_lItemFringe_Title, request.title);
             existing->SetFringeFrames(request.frames);
             continue;
         }

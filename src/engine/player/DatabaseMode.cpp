@@ -76,7 +76,7 @@ WORD CDatabaseMode::ReadTreeListVersion() const {
     WORD version = kNoVersion;
     Guarded([&] {
         CKivFormatTreeListFile file(m_player.DeviceId());
-        if (file.IsExist() && file.ReadFileHeader()) {
+        if (file.HasFileHeader()) {
             version = file.GetVersion();
         }
     });

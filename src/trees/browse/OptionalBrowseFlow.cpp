@@ -40,9 +40,9 @@ void COptionalBrowseFlow::ForgetGroups() {
     m_groupsAreInOrder.clear();
 }
 
-bool COptionalBrowseFlow::CacheToMediumContents(const TrackMap& tracks) {
+CExtensionTreeHelper::ELostFiles COptionalBrowseFlow::ReadFiles(const TrackMap& tracks) {
     m_context.engine.OnBrowseFlowCached(GetTreeNumber());
-    return CExtensionTreeHelper::CacheToMediumContents(tracks);
+    return CExtensionTreeHelper::ReadFiles(tracks);
 }
 
 WORD COptionalBrowseFlow::GetGroupFringeFrameCount() const {

@@ -52,13 +52,12 @@ std::optional<STreeRecords> InitIndexClasses(const STreeContext& context, TreeNu
     const CFunctionLog scope("CkoDeviceFormatTolvo::InitIndexClasses");
     CKivFormatTreeFile file(context.deviceId, number);
     const std::wstring path = CKivFormatTreeFile::MakeFilePath(number);
-    // Asked first where the file may have to stay missing: reading it would create it.
-    if (MustHaveFile(number) || number == kBasicTreeNumber) {
-        const bool exists = file.IsExist();
-        Require(exists || !MustHaveFile(number), E_KIV_TREEMISMATCH, "%lS is not found.", path);
-        if (!exists) {
-            return std::nullopt;
-        }
+    // Asked first, since reading a missing file would create it: a lost file is made anew only once all of the database
+    // has been read.
+    const bool exists = file.IsExist();
+    Require(exists || !MustHaveFile(number), E_KIV_TREEMISMATCH, "%lS is not found.", path);
+    if (!exists) {
+        return std::nullopt;
     }
     if (Logged([&] { return file.ReadFileHeader(); }, " CKivFormatTreeFile::Init( %lS ) failed. [0x%08X]", path)) {
         return file.Read();

@@ -10,8 +10,7 @@
 /// The tracks of the basic group tree by their numbers.
 using TrackMap = std::unordered_map<WORD, ItemId>;
 
-/// The records of a tree's file. None when that is missing or ends inside its header; the basic group tree's then stays
-/// as it is.
+/// The records of a tree's file. None when that is missing or ends inside its header; it then stays as it is.
 std::optional<STreeRecords> InitIndexClasses(const STreeContext& context, TreeNumber number);
 
 /// The groups below `root` in depth-first order, and their tracks. A group's own tracks come before its subgroups'.
