@@ -197,8 +197,10 @@ void CacheToMediumContents(CLibrary& library) {
     // All has been read.
     std::ranges::for_each(anew, [](const std::function<void()>& make) { make(); });
     bool treeFilesAnew = false;
-    for (const auto& [tree, lost] : lostTrees) {
-        CacheExtensionTree(*tree, [&] { tree->MakeLostFilesAnew(lost, tracks); });
+    for (const auto& entry : lostTrees) {
+        CExtensionTreeHelper& tree = *entry.first;
+        const CExtensionTreeHelper::ELostFiles lost = entry.second;
+        CacheExtensionTree(tree, [&] { tree.MakeLostFilesAnew(lost, tracks); });
         treeFilesAnew |= lost == CExtensionTreeHelper::ELostFiles::TreeFile;
     }
     Guarded([&] { CreateRequestedBrowseFlows(library, &tracks); }); // most players ask for none, by refusing
