@@ -7,6 +7,8 @@
 #include "engine/load/InfoRecords.h"
 #include "engine/load/TreeList.h"
 
+#include <functional>
+
 namespace {
 
 constexpr LONG kGroupChildLimit = 4096;
