@@ -7,6 +7,8 @@
 #include "engine/load/InfoRecords.h"
 #include "engine/load/TreeList.h"
 
+#include <functional>
+
 namespace {
 
 constexpr LONG kGroupChildLimit = 4096;
@@ -185,11 +187,15 @@ void CacheToMediumContents(CLibrary& library) {
     const CFunctionLog scope("CkoDeviceFormatTolvo::CacheToMediumContents");
     FilesToMake anew;
     const TrackMap tracks = CacheBasicTree(library, anew);
-    std::vector<std::pair<CExtensionTreeHelper*, CExtensionTreeHelper::ELostFiles>> lostTrees;
+    struct SLostTree {
+        CExtensionTreeHelper* tree;
+        CExtensionTreeHelper::ELostFiles files;
+    };
+    std::vector<SLostTree> lostTrees;
     for (CExtensionTreeHelper& tree : library.trees.All()) {
         CacheExtensionTree(tree, [&] {
             if (const auto lost = tree.ReadFiles(tracks); lost != CExtensionTreeHelper::ELostFiles::None) {
-                lostTrees.emplace_back(&tree, lost);
+                lostTrees.push_back({&tree, lost});
             }
         });
     }
@@ -197,11 +203,9 @@ void CacheToMediumContents(CLibrary& library) {
     // All has been read.
     std::ranges::for_each(anew, [](const std::function<void()>& make) { make(); });
     bool treeFilesAnew = false;
-    for (const auto& entry : lostTrees) {
-        CExtensionTreeHelper& tree = *entry.first;
-        const CExtensionTreeHelper::ELostFiles lost = entry.second;
-        CacheExtensionTree(tree, [&] { tree.MakeLostFilesAnew(lost, tracks); });
-        treeFilesAnew |= lost == CExtensionTreeHelper::ELostFiles::TreeFile;
+    for (const SLostTree& lost : lostTrees) {
+        CacheExtensionTree(*lost.tree, [&] { lost.tree->MakeLostFilesAnew(lost.files, tracks); });
+        treeFilesAnew |= lost.files == CExtensionTreeHelper::ELostFiles::TreeFile;
     }
     Guarded([&] { CreateRequestedBrowseFlows(library, &tracks); }); // most players ask for none, by refusing
     WriteSharedFiles(library, treeFilesAnew);
