@@ -319,9 +319,12 @@ TEST_F(LostFilesOfAPlainLibrary, ATreeListLostIsMadeAnewWithTheRowsOfAllTrees) {
 TEST_F(LostFiles, ATreeInformationFileLostIsMadeAnewAndNoTreeIsLeftOut) {
     // What is lost are the titles: of the medium, which has none here, and of the playlists. The player's own tree is
     // known by its layout.
+    constexpr std::size_t kTitleText = 16 + 6; // behind the record's head and the title frame's id and size
+    constexpr std::ptrdiff_t kTitleTextSize = 122;
+    constexpr std::size_t kPlayersTree = 0x22;
     Bytes untitled = m_committed.at(DatabasePath(L"02TREINF"));
-    const auto text = untitled.begin() + static_cast<std::ptrdiff_t>(TreeRecord(0x22) + 16 + 6);
-    std::fill(text, text + 122, BYTE{0});
+    const auto text = untitled.begin() + static_cast<std::ptrdiff_t>(TreeRecord(kPlayersTree) + kTitleText);
+    std::fill(text, text + kTitleTextSize, BYTE{0});
     for (const SLoss& loss : kLosses) {
         SCOPED_TRACE(loss.what);
         Lose(L"02TREINF", loss);
