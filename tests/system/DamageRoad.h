@@ -57,7 +57,8 @@ protected:
         L"Rock(One,Two),Jazz(Three),Folk(Live(Four,Five))", L"Rock(One,Dos),Jazz(Three),Folk(Live(Four,Five))",
         L"Rock(One,Two),Jazz(Three,Six),Folk(Live(Four,Five))", L"Rock(One,Dos),Jazz(Three,Six),Folk(Live(Four,Five))"};
 
-    void TakeTheRoad(const SAllowance& allowed) {
+    /// Whether the first load found the medium legal.
+    bool TakeTheRoad(const SAllowance& allowed) {
         m_allowed = allowed;
         m_kept = AudioAndPictures(AllFiles());
         const FileContents damaged = AllFiles();
@@ -131,12 +132,15 @@ protected:
         } else {
             // A commit that failed may leave the library as it was before it or after it, but not less.
             const std::wstring groups = Outline(Root());
-            const bool whole = std::ranges::any_of(kGroupsAfterFailures, [&](auto shown) { return groups == shown; });
+            const bool whole = std::ranges::any_of(kGroupsAfterFailures, [&](std::wstring_view expected) {
+                return allowed.titles ? Shape(groups) == Shape(expected) : groups == expected;
+            });
             if (!whole) {
                 ADD_FAILURE() << "after a failed commit the reload shows " << ToNarrow(groups);
             }
         }
         ExpectNoStrayTaken("the reload");
+        return legal;
     }
 
     /// The manager has gone, and the player holds the committed files again.

@@ -1,3 +1,4 @@
+#include "tests/system/DamageRoad.h"
 #include "tests/system/Sweep.h"
 
 namespace {
@@ -51,11 +52,14 @@ TEST_P(FaultSweep, WhatWasReportedIsOnThePlayer) {
 
 INSTANTIATE_TEST_SUITE_P(Io, FaultSweep, testing::Values(sim::EIo::Read, sim::EIo::Write, sim::EIo::Flush));
 
-class DamageSweep : public CSweepTest {
+/// Random damage to one file of a medium that holds something of every kind, and the host's whole road over it.
+class DamageSweep : public CDamageRoadTest {
 protected:
-    void Damage(const std::wstring& path) {
-        Bytes bytes = m_start.at(path);
-        if (Below(5) == 0) {
+    /// Answers whether the file was cut.
+    bool Damage(const std::wstring& path) {
+        Bytes bytes = m_committed.at(path);
+        const bool cut = Below(5) == 0;
+        if (cut) {
             bytes.resize(Below(bytes.size()));
         }
         for (std::size_t count = Below(4) + 1; count != 0 && !bytes.empty(); --count) {
@@ -65,6 +69,17 @@ protected:
             bytes[Below(std::min(reach, bytes.size()))] = static_cast<BYTE>(value);
         }
         m_player.Write(path, bytes);
+        return cut;
+    }
+
+    /// What a damage to this file may cost. Only the database files, and of those not the change log, which holds
+    /// nothing but times, may make the medium malformed; an audio file may refuse the title's tag write.
+    static SAllowance Allowance(const std::wstring& path, bool cut) {
+        const bool database = path.ends_with(L".DAT");
+        return {.titles = true,
+                .playlists = path == DatabasePath(L"01TREE22") && cut,
+                .malformed = database && path != DatabasePath(L"07GTCHLG"),
+                .commits = path.ends_with(L".TVA")};
     }
 
     /// Reads what only the audio files and the picture frames hold.
@@ -75,31 +90,40 @@ protected:
             Visit(item);
         }
     }
+
+    std::size_t Below(std::size_t count) { return m_random() % count; }
+
+    const int m_length = SweepSetting("KIV_SWEEP");
+    std::mt19937 m_random{static_cast<unsigned>(SweepSetting("KIV_SEED"))};
 };
 
-TEST_F(DamageSweep, GivesResultCodesAndTouchesNothingOutsideTheAudioFolder) {
+TEST_F(DamageSweep, KeepsWhatTheUndamagedFilesRecordAndTouchesNothingOutsideTheAudioFolder) {
+    m_player.Write(L"\\DIARY.TXT", m_committed[L"\\DIARY.TXT"] = Hex("'private'"));
     std::vector<std::wstring> targets = m_player.Files();
     std::erase_if(targets, [](const std::wstring& path) { return path.ends_with(L".JPG"); });
-    m_player.Write(L"\\DIARY.TXT", m_start[L"\\DIARY.TXT"] = Hex("'private'"));
     const int rounds = 100 * m_length;
     int refused = 0;
     for (int round = 0; round < rounds; ++round) {
-        SCOPED_TRACE(round);
-        Restore();
-        Damage(targets[Below(targets.size())]);
-        Connect();
-        if (IsFormatLegal()) {
-            for (const EKivItemTree tree : {e_lItemTree_Group, e_lItemTree_PlayList, e_lItemTree_DataBase}) {
-                Visit(Root(tree));
+        m_manager.Reset();
+        m_player.Io().Reset();
+        RestoreCommitted();
+        const std::wstring& target = targets[Below(targets.size())];
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << ToNarrow(target));
+        const bool cut = Damage(target);
+        const FileContents damaged = AllFiles();
+        try {
+            if (TakeTheRoad(Allowance(target, cut))) {
+                for (const EKivItemTree tree : {e_lItemTree_Group, e_lItemTree_PlayList, e_lItemTree_DataBase}) {
+                    Visit(Root(tree));
+                }
+            } else {
+                ++refused;
             }
-            Guarded([&] { Set(Children(Children(Root()).at(0)).at(0), e_lItemFringe_Artist, L"Cy"); });
-            Save();
-        } else {
-            ++refused;
-            ASSERT_EQ(Outline(Root()), L"");
+        } catch (const std::exception& stopped) {
+            ADD_FAILURE() << stopped.what();
         }
-        for (const std::wstring& path : ChangedSince(m_start)) {
-            ASSERT_TRUE(path.starts_with(L"\\TVRAUDIO\\")) << path;
+        for (const std::wstring& path : ChangedSince(damaged)) {
+            EXPECT_TRUE(path.starts_with(L"\\TVRAUDIO\\")) << ToNarrow(path);
         }
     }
     EXPECT_GT(refused, 0);
