@@ -133,14 +133,9 @@ TEST_P(DamageGrid, KeepsWhatTheOtherFilesRecord) {
     const std::vector<std::wstring> names = DatabaseFiles(kind.prefix);
     ASSERT_FALSE(names.empty());
     for (const std::wstring& name : names) {
-        SCOPED_TRACE(ToNarrow(name) + ".DAT " + damage.name);
         Heal(name);
         Damage(name, damage.damage);
-        try {
-            TakeTheRoad(Allowance(name, kind, damage.damage));
-        } catch (const std::exception& stopped) {
-            ADD_FAILURE() << stopped.what();
-        }
+        TakeTheRoad(ToNarrow(name) + ".DAT " + damage.name, Allowance(name, kind, damage.damage));
         Heal(name);
     }
 }
@@ -154,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Files, DamageGrid, testing::Combine(testing::ValuesIn(k
 using UndamagedRoad = CDamageRoadTest;
 
 TEST_F(UndamagedRoad, KeepsEverythingAndEveryDatabaseFileIsOfAKindThatTheGridDamages) {
-    TakeTheRoad({.malformed = false});
+    EXPECT_EQ(TakeTheRoad("the undamaged medium", {.malformed = false}), EFirstLoad::Legal);
     std::size_t damaged = 0;
     for (const SFileKind& kind : kKinds) {
         damaged += DatabaseFiles(kind.prefix).size();

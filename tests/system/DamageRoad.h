@@ -57,9 +57,51 @@ protected:
         L"Rock(One,Two),Jazz(Three),Folk(Live(Four,Five))", L"Rock(One,Dos),Jazz(Three),Folk(Live(Four,Five))",
         L"Rock(One,Two),Jazz(Three,Six),Folk(Live(Four,Five))", L"Rock(One,Dos),Jazz(Three,Six),Folk(Live(Four,Five))"};
 
-    /// Whether the first load found the medium legal.
-    bool TakeTheRoad(const SAllowance& allowed) {
+    enum class EFirstLoad { Legal, Malformed, Stopped };
+
+    /// Takes the road over the medium that `what` names. A road that a failed load stops adds a failure.
+    EFirstLoad TakeTheRoad(const std::string& what, const SAllowance& allowed) {
+        SCOPED_TRACE(what);
+        m_case = what;
         m_allowed = allowed;
+        try {
+            return Road() ? EFirstLoad::Legal : EFirstLoad::Malformed;
+        } catch (const std::exception& stopped) {
+            ADD_FAILURE() << stopped.what();
+            return EFirstLoad::Stopped;
+        }
+    }
+
+    /// The manager has gone, and the player holds the committed files again.
+    void Heal(const std::wstring& name) {
+        m_manager.Reset();
+        m_player.Io().Reset();
+        const std::filesystem::path path = m_player.Path(DatabasePath(name));
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        std::error_code ignored;
+        if (std::filesystem::is_directory(path, ignored)) {
+            std::filesystem::remove_all(path, ignored);
+        }
+        RestoreCommitted();
+    }
+
+    /// The .DAT files of the committed medium, by name: "01TREE01".
+    std::vector<std::wstring> DatabaseFiles(std::wstring_view kind = L"") const {
+        const std::wstring folder = L"\\TVRAUDIO\\";
+        std::vector<std::wstring> names;
+        for (const auto& [path, bytes] : m_committed) {
+            if (path.starts_with(folder + std::wstring(kind)) && path.ends_with(L".DAT") &&
+                path.find(L'\\', folder.size()) == std::wstring::npos) {
+                names.push_back(path.substr(folder.size(), path.size() - folder.size() - 4));
+            }
+        }
+        return names;
+    }
+
+private:
+    /// Whether the first load found the medium legal.
+    bool Road() {
+        const SAllowance& allowed = m_allowed;
         m_kept = AudioAndPictures(AllFiles());
         const FileContents damaged = AllFiles();
         Load("the first load");
@@ -85,8 +127,9 @@ protected:
         }
         const HRESULT editCommitted = Save();
         if (legal) {
-            // The tag of the retitled track is rewritten, and no other audio file or picture.
-            if (edited && m_kept.contains(kEdited)) {
+            // The tag of the retitled track is rewritten, even by an edit that fails, and no other audio file or
+            // picture.
+            if (m_kept.contains(kEdited)) {
                 m_kept[kEdited] = m_player.Read(kEdited);
             }
         } else {
@@ -143,33 +186,6 @@ protected:
         return legal;
     }
 
-    /// The manager has gone, and the player holds the committed files again.
-    void Heal(const std::wstring& name) {
-        m_manager.Reset();
-        m_player.Io().Reset();
-        const std::filesystem::path path = m_player.Path(DatabasePath(name));
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        std::error_code ignored;
-        if (std::filesystem::is_directory(path, ignored)) {
-            std::filesystem::remove_all(path, ignored);
-        }
-        RestoreCommitted();
-    }
-
-    /// The .DAT files of the committed medium, by name: "01TREE01".
-    std::vector<std::wstring> DatabaseFiles(std::wstring_view kind = L"") const {
-        const std::wstring folder = L"\\TVRAUDIO\\";
-        std::vector<std::wstring> names;
-        for (const auto& [path, bytes] : m_committed) {
-            if (path.starts_with(folder + std::wstring(kind)) && path.ends_with(L".DAT") &&
-                path.find(L'\\', folder.size()) == std::wstring::npos) {
-                names.push_back(path.substr(folder.size(), path.size() - folder.size() - 4));
-            }
-        }
-        return names;
-    }
-
-private:
     static FileContents AudioAndPictures(FileContents files) {
         std::erase_if(
             files, [](const auto& file) { return !file.first.ends_with(L".TVA") && !file.first.ends_with(L".JPG"); });
@@ -199,6 +215,8 @@ private:
         const std::wstring shown = Everything();
         if (m_allowed.titles ? Shape(shown) != Shape(expected) : shown != expected) {
             ADD_FAILURE() << when << " is legal and shows " << ToNarrow(shown);
+        } else if (shown != expected) {
+            std::printf("%s: %s keeps the shape but shows %s\n", m_case.c_str(), when, ToNarrow(shown).c_str());
         }
     }
 
@@ -248,6 +266,7 @@ private:
         }
     }
 
+    std::string m_case;
     SAllowance m_allowed;
     FileContents m_kept; // the audio files and pictures that no step may change
 };

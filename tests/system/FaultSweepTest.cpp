@@ -108,22 +108,19 @@ TEST_F(DamageSweep, KeepsWhatTheUndamagedFilesRecordAndTouchesNothingOutsideTheA
         m_player.Io().Reset();
         RestoreCommitted();
         const std::wstring& target = targets[Below(targets.size())];
-        SCOPED_TRACE(testing::Message() << "round " << round << ", " << ToNarrow(target));
         const bool cut = Damage(target);
         const FileContents damaged = AllFiles();
-        try {
-            if (TakeTheRoad(Allowance(target, cut))) {
-                for (const EKivItemTree tree : {e_lItemTree_Group, e_lItemTree_PlayList, e_lItemTree_DataBase}) {
-                    Visit(Root(tree));
-                }
-            } else {
-                ++refused;
+        const std::string what = "round " + std::to_string(round) + ", " + ToNarrow(target);
+        const EFirstLoad first = TakeTheRoad(what, Allowance(target, cut));
+        refused += first == EFirstLoad::Malformed ? 1 : 0;
+        if (first == EFirstLoad::Legal) {
+            SCOPED_TRACE(what);
+            for (const EKivItemTree tree : {e_lItemTree_Group, e_lItemTree_PlayList, e_lItemTree_DataBase}) {
+                EXPECT_OK(Guarded([&] { Visit(Root(tree)); }));
             }
-        } catch (const std::exception& stopped) {
-            ADD_FAILURE() << stopped.what();
         }
         for (const std::wstring& path : ChangedSince(damaged)) {
-            EXPECT_TRUE(path.starts_with(L"\\TVRAUDIO\\")) << ToNarrow(path);
+            EXPECT_TRUE(path.starts_with(L"\\TVRAUDIO\\")) << what << ": " << ToNarrow(path);
         }
     }
     EXPECT_GT(refused, 0);
