@@ -46,6 +46,10 @@ struct SLogDamage {
     const char* patch = "";
 };
 
+void PrintTo(const SLogDamage& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
 class ChangeLogDamage : public CChangeLogDamageTest, public testing::WithParamInterface<SLogDamage> {};
 
 TEST_P(ChangeLogDamage, CostsNoTrackAndIsMadeAnewByTheLoad) {
