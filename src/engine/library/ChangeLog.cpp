@@ -110,7 +110,7 @@ void CChangeLog::UpdateVozizoFile(const CExtensionTrees& trees) {
     CKivFormatVozizoFile file(m_context.deviceId);
     const auto count = static_cast<WORD>(m_mapVozizoItems.size());
     if (m_bWriteAnew || !TakesRecordsInPlace(file, count)) {
-        if (const HRESULT created = CreateLog(file, nullptr); FAILED(created)) {
+        if (const HRESULT created = CreateLog(file, kCannotCreate); FAILED(created)) {
             // Without a log the player manages, and the next load makes it; one left damaged fails the commit, as one
             // that cannot be written does.
             Require(!file.IsExist(), created);
