@@ -193,7 +193,9 @@ void CExtensionTreeHelper::RequireKnownTracks(const STreeRecords& records, const
         AppendLogText(
             "#ERROR# 拡張グループツリーに存在して基本グループツリーに存在しない。TreeItem=0x%08x : xCFNo=0x%04x",
             m_root, *unknown);
-        Fail(E_KIV_BADFORMAT);
+        // A track that the basic group tree counts as free may be one that it lost, which no tree filed anew from it
+        // would hold: the medium is then malformed, whatever tree names it.
+        Fail(m_context.engine.IsFreeTrackNumber(*unknown) ? E_KIV_TREEMISMATCH : E_KIV_BADFORMAT);
     }
 }
 

@@ -104,6 +104,17 @@ TEST_F(RecordWalk, ABrowseTreeWhoseRecordsDoNotAddUpIsFiledAnewFromTheTracks) {
     ExpectWholeAfterAnEditAndAReload(L"01TREE03");
 }
 
+TEST_F(RecordWalk, ABrowseTreeThatHoldsATrackWhichTheBasicTreeCountsAsFreeIsMalformed) {
+    // Only the browse trees hold Five once the playlist lets it go; the basic tree's count of tracks in use then leaves
+    // it among the free numbers. Filing the browse trees anew from the basic tree would lose it.
+    const ItemId mix = Children(Children(Root(e_lItemTree_PlayList)).at(0)).at(0);
+    Delete({Children(mix).at(2)});
+    ASSERT_OK(Save());
+    m_committed = AllFiles();
+    LoadDamaged([&] { Patch(L"01TREE01", kTracksInUse, Hex("0004")); });
+    ExpectMalformedAndUntouched();
+}
+
 TEST_F(RecordWalk, AGroupFileOfAMandatoryBrowseTreeLostIsMadeAnewWithTheTree) {
     // Its records hold the titles alone, which the tracks' records give.
     for (const wchar_t* name : {L"03GINF02", L"03GINF03", L"03GINF04"}) {
