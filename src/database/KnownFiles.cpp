@@ -3,8 +3,10 @@
 #include "platform/Text.h"
 #include "platform/Thread.h"
 
+#include <algorithm>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -40,16 +42,47 @@ SFileStamp StampOf(CKivFile& file) {
     return stamp;
 }
 
-/// Flushes and closes the file's writer, and notes the stamp that the file keeps once its writer is closed.
-HRESULT EndWriter(SKnownFile& file) {
-    return Guarded([&] {
-        const std::unique_ptr<CKivFile> writer = std::move(file.writer);
-        file.writerPosition.reset();
-        const HRESULT flushed = writer->EndAsyncWriteFile(false);
-        writer->Close();
+/// Takes the file's writer out of the table, so that it is flushed and closed outside the table's lock: a drive that
+/// hangs there must not hold back the files of the other players.
+std::unique_ptr<CKivFile> TakeWriter(SKnownFile& file) {
+    file.writerPosition.reset();
+    return std::move(file.writer);
+}
+
+/// A writer taken out of the table, by its entry's key, and how its end went.
+struct SEndedWriter {
+    std::wstring key;
+    std::unique_ptr<CKivFile> writer;
+    HRESULT ended = S_OK;
+    SFileStamp stamp;
+};
+
+/// Flushes and closes the writer, and takes the stamp that the file keeps once its writer is closed.
+void EndWriter(SEndedWriter& file) {
+    file.ended = Guarded([&] {
+        const HRESULT flushed = file.writer->EndAsyncWriteFile(false);
+        file.writer->Close();
         Check(flushed);
-        file.stamp = StampOf(*writer);
+        file.stamp = StampOf(*file.writer);
     });
+}
+
+/// Back in the table: the entry takes the stamp, or is forgotten where the end failed. Answers the first failure.
+HRESULT NoteEnded(STable& table, const std::vector<SEndedWriter>& files) {
+    HRESULT result = S_OK;
+    for (const SEndedWriter& file : files) {
+        const auto known = table.files.find(file.key);
+        if (known == table.files.end()) {
+            continue;
+        }
+        if (FAILED(file.ended)) {
+            result = FAILED(result) ? result : file.ended;
+            table.files.erase(known);
+        } else {
+            known->second.stamp = file.stamp;
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -216,27 +249,28 @@ void Forget(const std::wstring& deviceId, const std::wstring& path) {
 
 void Drop(const std::wstring& deviceId, const std::wstring& path) {
     STable& table = Table();
+    std::unique_ptr<CKivFile> writer; // closed once the lock is left, which ends its write, flushed
     const std::scoped_lock lock(table.lock);
     if (const auto known = table.files.find(KeyOf(deviceId, path)); known != table.files.end()) {
-        if (known->second.writer) {
-            known->second.writer->Close(); // which ends its write, flushed
-        }
+        writer = TakeWriter(known->second);
         table.files.erase(known);
     }
 }
 
 void FinishWriting(const std::wstring& deviceId, const std::wstring& path) {
     STable& table = Table();
+    std::vector<SEndedWriter> files;
+    {
+        const std::scoped_lock lock(table.lock);
+        const auto known = table.files.find(KeyOf(deviceId, path));
+        if (known == table.files.end() || !known->second.writer) {
+            return;
+        }
+        files.push_back({known->first, TakeWriter(known->second)});
+    }
+    EndWriter(files.front());
     const std::scoped_lock lock(table.lock);
-    const auto known = table.files.find(KeyOf(deviceId, path));
-    if (known == table.files.end() || !known->second.writer) {
-        return;
-    }
-    const HRESULT ended = EndWriter(known->second);
-    if (FAILED(ended)) {
-        table.files.erase(known);
-    }
-    Check(ended);
+    Check(NoteEnded(table, files));
 }
 
 bool InSession(const std::wstring& deviceId) {
@@ -257,13 +291,14 @@ CWriteSession::CWriteSession(std::wstring deviceId) : m_deviceId(std::move(devic
 
 CWriteSession::~CWriteSession() {
     STable& table = Table();
+    std::vector<std::unique_ptr<CKivFile>> writers; // closed once the lock is left, which ends their writes, flushed
     const std::scoped_lock lock(table.lock);
     table.sessions.erase(m_deviceId);
     const std::wstring prefix = m_deviceId + L'\n';
     for (auto known = table.files.lower_bound(prefix);
          known != table.files.end() && known->first.starts_with(prefix);) {
         if (known->second.writer) {
-            known->second.writer->Close(); // which ends its write, flushed
+            writers.push_back(TakeWriter(known->second));
             known = table.files.erase(known);
         } else {
             ++known;
@@ -273,24 +308,20 @@ CWriteSession::~CWriteSession() {
 
 void CWriteSession::Finish() {
     STable& table = Table();
-    const std::scoped_lock lock(table.lock);
-    HRESULT result = S_OK;
-    const std::wstring prefix = m_deviceId + L'\n';
-    for (auto known = table.files.lower_bound(prefix);
-         known != table.files.end() && known->first.starts_with(prefix);) {
-        SKnownFile& file = known->second;
-        if (!file.writer) {
-            ++known;
-            continue;
-        }
-        const HRESULT ended = EndWriter(file);
-        if (FAILED(ended)) {
-            result = FAILED(result) ? result : ended;
-            known = table.files.erase(known);
-        } else {
-            ++known;
+    std::vector<SEndedWriter> files;
+    {
+        const std::scoped_lock lock(table.lock);
+        const std::wstring prefix = m_deviceId + L'\n';
+        for (auto known = table.files.lower_bound(prefix);
+             known != table.files.end() && known->first.starts_with(prefix); ++known) {
+            if (known->second.writer) {
+                files.push_back({known->first, TakeWriter(known->second)});
+            }
         }
     }
+    std::ranges::for_each(files, EndWriter);
+    const std::scoped_lock lock(table.lock);
+    const HRESULT result = NoteEnded(table, files);
     table.sessions.erase(m_deviceId);
     Check(result);
 }

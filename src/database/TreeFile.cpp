@@ -103,6 +103,8 @@ STreeRecords CKivFormatTreeFile::Read() {
     std::size_t used = 0;
     records.groups = ReadBlock<CGroupItem>(*this, kGroupBlockId, used);
     for (const SGroupRecord& free : std::span(records.groups).subspan(used)) {
+        // A free record holds a number alone. One that holds more is a group that the count in use leaves out.
+        Require(free.level == 0 && free.firstTrack == 0, E_KIV_BADFORMAT);
         records.freeGroupNumbers.push_back(free.number);
     }
     records.groups.resize(used);

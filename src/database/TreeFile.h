@@ -35,6 +35,7 @@ public:
     void CreateNewFile(WORD version) { Write(version, {}); }
     /// Writes the whole file, and closes it. More records than 16 bits can count are refused before any is written.
     void Write(WORD version, const STreeRecords& records);
-    /// Reads a file whose header has been read, and closes it.
+    /// Reads a file whose header has been read, and closes it. A free group record that holds more than its number is
+    /// E_KIV_BADFORMAT.
     STreeRecords Read();
 };

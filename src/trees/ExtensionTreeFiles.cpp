@@ -73,12 +73,40 @@ auto OrMismatch(Step&& step) {
 
 CExtensionTreeHelper::ELostFiles CExtensionTreeHelper::ReadFiles(const TrackMap& tracks) {
     ForgetGroups();
-    const std::optional<STreeRecords> records =
-        OrMismatch([&] { return InitIndexClasses(m_context, GetTreeNumber()); });
+    std::optional<STreeRecords> records;
+    const HRESULT read = Guarded([&] {
+        records = InitIndexClasses(m_context, GetTreeNumber());
+        if (records) {
+            RequireWholeTree(*records);
+            RequireKnownTracks(*records, tracks);
+        }
+    });
+    if (read == E_KIV_BADFORMAT) {
+        // Its records do not add up: where the tracks tell where each belongs, the tree is filed anew from them.
+        Require(AcceptsRebuiltTrack(), E_KIV_BADFORMAT);
+        return ELostFiles::TreeFile;
+    }
+    Require(SUCCEEDED(read), E_KIV_TREEMISMATCH);
     if (!records) {
         return ELostFiles::TreeFile;
     }
-    return OrMismatch([&] { return CacheRecords(*records, tracks); }) ? ELostFiles::None : ELostFiles::GroupFile;
+    std::optional<bool> hasGroupFile;
+    const HRESULT cached = Guarded([&] { hasGroupFile = CacheRecords(*records, tracks); });
+    if (FAILED(cached) && GroupsFollowFromTracks() && IsLostGroupFile()) {
+        // It holds no more than the tracks give, so it is made anew with the tree.
+        ClearTree();
+        ForgetGroups();
+        return ELostFiles::TreeFile;
+    }
+    Require(SUCCEEDED(cached), E_KIV_TREEMISMATCH);
+    return *hasGroupFile ? ELostFiles::None : ELostFiles::GroupFile;
+}
+
+bool CExtensionTreeHelper::IsLostGroupFile() const {
+    // Asked again, since a read that fails looks like a file that ends too soon; and only after a failure, so that a
+    // sound load asks nothing more.
+    CKivFormatFringeGrpFile file(m_context.deviceId, GetTreeNumber());
+    return !file.IsExist() || !file.ReadFileHeader();
 }
 
 void CExtensionTreeHelper::MakeLostFilesAnew(ELostFiles lost, const TrackMap& tracks) {
@@ -158,16 +186,22 @@ ItemId CExtensionTreeHelper::MakeGroupToMediumContents(ItemId parent, WORD numbe
     return group;
 }
 
+void CExtensionTreeHelper::RequireKnownTracks(const STreeRecords& records, const TrackMap& tracks) const {
+    const auto unknown = std::ranges::find_if(records.tracks, [&](WORD number) { return !tracks.contains(number); });
+    if (unknown != records.tracks.end()) {
+        const CFunctionLog scope(Untraced("CExtensionTreeHelper::MakeTrackToMediumContents"));
+        AppendLogText(
+            "#ERROR# 拡張グループツリーに存在して基本グループツリーに存在しない。TreeItem=0x%08x : xCFNo=0x%04x",
+            m_root, *unknown);
+        // A track that the basic group tree counts as free may be one that it lost, which no tree filed anew from it
+        // would hold: the medium is then malformed, whatever tree names it.
+        Fail(m_context.engine.IsFreeTrackNumber(*unknown) ? E_KIV_TREEMISMATCH : E_KIV_BADFORMAT);
+    }
+}
+
 void CExtensionTreeHelper::MakeTrackToMediumContents(ItemId group, std::span<const WORD> numbers,
                                                      const TrackMap& tracks) {
     for (const WORD number : numbers) {
-        if (const auto track = tracks.find(number); track != tracks.end()) {
-            CreateReferenceItem(track->second, {group, e_lPosition_Inside}); // the play times come from the files
-        } else {
-            const CFunctionLog scope(Untraced("CExtensionTreeHelper::MakeTrackToMediumContents"));
-            AppendLogText(
-                "#ERROR# 拡張グループツリーに存在して基本グループツリーに存在しない。TreeItem=0x%08x : xCFNo=0x%04x",
-                m_root, number);
-        }
+        CreateReferenceItem(tracks.at(number), {group, e_lPosition_Inside}); // the play times come from the files
     }
 }

@@ -45,6 +45,8 @@ public:
 
     virtual bool AcceptsTransferredTrack() const { return true; }
     virtual bool AcceptsRebuiltTrack() const { return true; }
+    /// Whether the tracks give all that the group records hold, so that a tree filed anew loses nothing of them.
+    virtual bool GroupsFollowFromTracks() const { return false; }
 
     void CreateTree();
     /// Empties the tree. This form also drops the root and the layout.
@@ -105,10 +107,13 @@ public:
     virtual void MakeGroupFringeFile();
     virtual WORD GetGroupFringeFrameCount() const { return 1; }
 
-    /// Which of its files the reading found lost: missing, or ending inside its header.
+    /// Which of its files the reading found lost: missing, or ending inside its header. A tree file is lost too where
+    /// its records do not add up, or name a track that the basic group tree does not hold, in a tree that the tracks
+    /// can be filed into anew; and so is a lost group file where the tracks give all that it holds.
     enum class ELostFiles { None, GroupFile, TreeFile };
     /// Builds the items from the files, and writes nothing. A tree whose file is lost stays empty; a group file can be
-    /// lost only where the tree has no groups, whose records a new file would hide.
+    /// lost only where the tree has no groups, whose records a new file would hide. A tree file whose records do not
+    /// add up, in a tree that cannot be filed anew, is E_KIV_BADFORMAT.
     virtual ELostFiles ReadFiles(const TrackMap& tracks);
     /// Makes anew what the reading found lost, and builds the items again from the new files. A tree file takes the
     /// tracks that a rebuild files into the tree, since an empty one would hide them.
@@ -172,6 +177,10 @@ private:
     void MakeGroupFringeFileAnew(CKivFormatFringeGrpFile& file) const;
     /// False where the group file is lost.
     bool CacheRecords(const STreeRecords& records, const TrackMap& tracks);
+    /// After `CacheRecords` failed: whether the group file is missing, or ends inside its header.
+    bool IsLostGroupFile() const;
+    /// E_KIV_BADFORMAT, logged, for a track that the basic group tree does not hold.
+    void RequireKnownTracks(const STreeRecords& records, const TrackMap& tracks) const;
     ItemId MakeGroupToMediumContents(ItemId parent, WORD number, CRecordRun& information);
     void MakeTrackToMediumContents(ItemId group, std::span<const WORD> numbers, const TrackMap& tracks);
 

@@ -19,6 +19,9 @@ public:
     virtual HRESULT SetGroupPictures(ItemId group, std::span<const VARIANT> paths) = 0;
     /// An optional browse tree was read from its files, so the change log must know it.
     virtual void OnBrowseFlowCached(TreeNumber number) = 0;
+    /// Whether the basic group tree's file accounts for a track of this number as free: one that another tree holds
+    /// may then have been lost from it, rather than being wrong where it is held.
+    virtual bool IsFreeTrackNumber(WORD number) const = 0;
 };
 
 /// What all trees of one medium share. It outlives them. The engine's database lock guards it, and the trees.

@@ -296,29 +296,8 @@ class CommittingWithChangeLog : public Committing {
 protected:
     CommittingWithChangeLog() : Committing({.keepsChangeLog = true}) {}
 
-    /// The last write of a database file as the log gives it: local time, YYYYMMDDhhmmss, two digits to a byte.
-    Bytes PackedLastWrite(const std::wstring& name) const {
-        WIN32_FILE_ATTRIBUTE_DATA data{};
-        FILETIME local{};
-        SYSTEMTIME time{};
-        Require(GetFileAttributesExW(m_player.Path(DatabasePath(name)).c_str(), GetFileExInfoStandard, &data) &&
-                    FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) && FileTimeToSystemTime(&local, &time),
-                E_FAIL);
-        std::array<char, 15> digits{};
-        std::snprintf(digits.data(), digits.size(), "%04u%02u%02u%02u%02u%02u", time.wYear, time.wMonth, time.wDay,
-                      time.wHour, time.wMinute, time.wSecond);
-        return Hex(digits.data());
-    }
-
     /// The log of the three browse trees, each with the time that its file keeps.
-    Bytes FollowingLog() const {
-        Bytes log = Hex("'GTCL' 0101 0000 01 00*7  'BFCL' 00000020 00000040 00*4  'BFCL' 0003 0010 0000 0000 00*4");
-        for (const auto& [number, file] :
-             {std::pair("0002", L"01TREE02"), {"0003", L"01TREE03"}, {"0004", L"01TREE04"}}) {
-            Append(log, Joined({Hex(number), Hex("00*6"), PackedLastWrite(file), Hex("00")}));
-        }
-        return log;
-    }
+    Bytes FollowingLog() const { return CEditingHostTest::FollowingLog({2, 3, 4}); }
 };
 
 /// Waits until the local clock shows another second than it does now.
@@ -375,31 +354,40 @@ TEST_F(CommittingWithChangeLog, FailsWhenATreeFileCannotBeFinishedForItsTimeAndI
     EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog());
 }
 
-TEST_F(CommittingWithChangeLog, MakesALogWithoutItsBlockOrWithShortRecordsAnew) {
+TEST_F(CommittingWithChangeLog, MakesALogWithoutItsBlockOrWithShortRecordsAnewAndKeepsTheLibrary) {
     const Bytes log = Database(L"07GTCHLG");
     // The block's id and its size in the table, the latter too small for the block's header, and its record size.
     for (const auto& [offset, damage] : {std::pair(std::size_t{16}, "'XXXX'"), {24, "00000008"}, {38, "0008"}}) {
-        const Bytes damaged = Patched(log, offset, damage);
-        m_player.Write(DatabasePath(L"07GTCHLG"), damaged);
-        Connect();
-        EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_FALSE) << offset;
-        EXPECT_EQ(Database(L"07GTCHLG"), damaged) << offset;
-
-        AddTrack(CreateGroup(L"New"), L"Fresh", 1, L"Cy");
-        EXPECT_EQ(CommitStatus(), std::tuple(S_OK, 100, 100)) << offset;
-        EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog()) << offset;
+        m_player.Write(DatabasePath(L"07GTCHLG"), Patched(log, offset, damage));
         Connect();
         EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_TRUE) << offset;
-        EXPECT_EQ(Outline(Root()), L"New(Fresh)") << offset;
-        EXPECT_EQ(Outline(Children(Root(e_lItemTree_DataBase)).at(0)), L"Cy(Fresh)") << offset;
+        EXPECT_EQ(Library(), kLibrary) << offset;
+        EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog()) << offset;
     }
 }
 
-TEST_F(CommittingWithChangeLog, DeletesALogThatItCannotMakeAnewSoThatTheNextLoadMakesIt) {
+/// Damages the log so that the load cannot make it anew, and cannot delete it either.
+class CommittingWithDamagedLog : public CommittingWithChangeLog {
+protected:
+    CommittingWithDamagedLog() : m_damaged(Patched(Database(L"07GTCHLG"), 16, "'XXXX'")) {
+        m_player.Write(DatabasePath(L"07GTCHLG"), m_damaged);
+        m_player.Io().Fail({.kind = EIo::Write, .path = L"07GTCHLG"});
+        m_player.Io().Fail({.kind = EIo::Delete, .path = L"07GTCHLG"});
+        Connect();
+        m_player.Io().Reset();
+    }
+
+    const Bytes m_damaged;
+};
+
+TEST_F(CommittingWithDamagedLog, ThatTheLoadCannotMakeAnewCostsTheLibraryNothing) {
+    EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_TRUE);
+    EXPECT_EQ(Library(), kLibrary);
+    EXPECT_EQ(Database(L"07GTCHLG"), m_damaged);
+}
+
+TEST_F(CommittingWithDamagedLog, DeletesALogThatItCannotMakeAnewSoThatTheNextLoadMakesIt) {
     // The commit writes the damaged log through the file's one writer, which must not keep the file from going.
-    m_player.Write(DatabasePath(L"07GTCHLG"), Patched(Database(L"07GTCHLG"), 16, "'XXXX'"));
-    Connect();
-    ASSERT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_FALSE);
     AddTrack(CreateGroup(L"New"), L"Fresh", 1, L"Cy");
     m_player.Io().Fail({EIo::Write, 1, L"07GTCHLG"});
     EXPECT_EQ(CommitStatus(), std::tuple(S_OK, 100, 100));
@@ -408,28 +396,25 @@ TEST_F(CommittingWithChangeLog, DeletesALogThatItCannotMakeAnewSoThatTheNextLoad
 
     Connect();
     EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_TRUE);
-    EXPECT_EQ(Outline(Root()), L"New(Fresh)");
+    EXPECT_EQ(Outline(Root()), L"A(One,Two),New(Fresh)");
     EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog());
 }
 
-TEST_F(CommittingWithChangeLog, FailsWhenALogThatItCannotMakeAnewCannotBeDeletedEither) {
-    // Left damaged, the log would make the next load show an empty medium, over which a commit writes a new library.
-    const Bytes damaged = Patched(Database(L"07GTCHLG"), 16, "'XXXX'");
-    m_player.Write(DatabasePath(L"07GTCHLG"), damaged);
-    Connect();
+TEST_F(CommittingWithDamagedLog, FailsWhenALogThatItCannotMakeAnewCannotBeDeletedEither) {
+    // The player would go on reading the damaged log, as the host was told that all was written.
     AddTrack(CreateGroup(L"New"), L"Fresh", 1, L"Cy");
     m_player.Io().Fail({EIo::Write, 1, L"07GTCHLG"});
     m_player.Io().Fail({EIo::Delete, 1, L"07GTCHLG"});
     EXPECT_EQ(CommitStatus(), std::tuple(static_cast<HRESULT>(0x8004E00D), 0, 0));
     EXPECT_EQ(m_player.Io().FaultCount(), 2);
-    EXPECT_EQ(Database(L"07GTCHLG"), damaged);
+    EXPECT_EQ(Database(L"07GTCHLG"), m_damaged);
 
     m_player.Io().Reset();
     EXPECT_EQ(CommitStatus(), std::tuple(S_OK, 100, 100));
     EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog());
     Connect();
     EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_TRUE);
-    EXPECT_EQ(Outline(Root()), L"New(Fresh)");
+    EXPECT_EQ(Outline(Root()), L"A(One,Two),New(Fresh)");
 }
 
 TEST_F(CommittingWithChangeLog, LeavesTheTimeOfATreeThatThePlayerChanged) {
@@ -445,22 +430,19 @@ TEST_F(CommittingWithChangeLog, LeavesTheTimeOfATreeThatThePlayerChanged) {
     EXPECT_TRUE(Holds(L"07GTCHLG", 64, Joined({old, Hex("0004 00*6 20")})));
 }
 
-TEST_F(CommittingWithChangeLog, RewritesALogThatFailedTheLoadSoThatTheNextLoadShowsTheWork) {
+TEST_F(CommittingWithChangeLog, PassesOverARecordOfTheBasicTreeSoThatEveryLoadShowsTheWork) {
     Bytes log = Database(L"07GTCHLG");
     ASSERT_EQ(log.size(), 48 + 3 * 16);
     std::ranges::copy(Hex("0001"), &log[48]);
     m_player.Write(DatabasePath(L"07GTCHLG"), log);
     Connect();
-    EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_FALSE);
-    EXPECT_EQ(Outline(Root()), L"");
-    EXPECT_EQ(Database(L"07GTCHLG"), log);
+    EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_TRUE);
+    EXPECT_EQ(Library(), kLibrary);
+    EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog());
 
     AddTrack(CreateGroup(L"New"), L"Fresh", 1, L"Cy");
     ASSERT_OK(Save());
-    EXPECT_EQ(Database(L"07GTCHLG").size(), 48 + 3 * 16);
-    EXPECT_TRUE(Holds(L"07GTCHLG", 32, Hex("'BFCL' 0003 0010 00*8  0002 00*6 20")));
-    EXPECT_TRUE(Holds(L"07GTCHLG", 64, Hex("0003 00*6 20")));
-    EXPECT_TRUE(Holds(L"07GTCHLG", 80, Hex("0004 00*6 20")));
+    EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog());
 
     const auto listed = [&](std::size_t count) {
         return Eventually([&] {
@@ -474,8 +456,8 @@ TEST_F(CommittingWithChangeLog, RewritesALogThatFailedTheLoadSoThatTheNextLoadSh
     ASSERT_TRUE(listed(1));
     Attach();
     EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_TRUE);
-    EXPECT_EQ(Outline(Root()), L"New(Fresh)");
-    EXPECT_EQ(Outline(Children(Root(e_lItemTree_DataBase)).at(0)), L"Cy(Fresh)");
+    EXPECT_EQ(Outline(Root()), L"A(One,Two),New(Fresh)");
+    EXPECT_EQ(Outline(Children(Root(e_lItemTree_DataBase)).at(0)), L"Ann(One,Two),Cy(Fresh)");
 }
 
 using Deleting = Committing;

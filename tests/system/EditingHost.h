@@ -131,6 +131,36 @@ protected:
     static std::wstring DatabasePath(const std::wstring& name) { return L"\\TVRAUDIO\\" + name + L".DAT"; }
     Bytes Database(const std::wstring& name) const { return m_player.Read(DatabasePath(name)); }
 
+    /// The last write of a database file as the change log gives it: local time, YYYYMMDDhhmmss, two digits to a byte.
+    Bytes PackedLastWrite(const std::wstring& name) const {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        FILETIME local{};
+        SYSTEMTIME time{};
+        Require(GetFileAttributesExW(m_player.Path(DatabasePath(name)).c_str(), GetFileExInfoStandard, &data) &&
+                    FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) && FileTimeToSystemTime(&local, &time),
+                E_FAIL);
+        std::array<char, 15> digits{};
+        std::snprintf(digits.data(), digits.size(), "%04u%02u%02u%02u%02u%02u", time.wYear, time.wMonth, time.wDay,
+                      time.wHour, time.wMinute, time.wSecond);
+        return Hex(digits.data());
+    }
+
+    /// A change log of these trees, in the grouping mode, each with the time that its file keeps.
+    Bytes FollowingLog(std::initializer_list<WORD> trees) const {
+        std::array<char, 64> counts{};
+        std::snprintf(counts.data(), counts.size(), "%08zX 00*4  'BFCL' %04zX", 16 + 16 * trees.size(), trees.size());
+        Bytes log =
+            Hex(std::string("'GTCL' 0101 0000 01 00*7  'BFCL' 00000020 ") + counts.data() + " 0010 0000 0000 00*4");
+        for (const WORD tree : trees) {
+            std::array<char, 8> number{};
+            std::snprintf(number.data(), number.size(), "%04X", tree);
+            std::array<wchar_t, 16> file{};
+            std::swprintf(file.data(), file.size(), L"01TREE%02X", tree);
+            Append(log, Joined({Hex(number.data()), Hex("00*6"), PackedLastWrite(file.data()), Hex("00")}));
+        }
+        return log;
+    }
+
     testing::AssertionResult Holds(const std::wstring& name, std::size_t offset, const Bytes& expected) const {
         Bytes found = Database(name);
         found.erase(found.begin(), found.begin() + std::ssize(ByteView(found).first(std::min(offset, found.size()))));

@@ -15,7 +15,6 @@ namespace {
 
 constexpr const wchar_t* kTreeList = L"\\TVRAUDIO\\00GTRLST.DAT";
 constexpr const wchar_t* kBasicTree = L"\\TVRAUDIO\\01TREE01.DAT";
-constexpr const wchar_t* kAlbumTree = L"\\TVRAUDIO\\01TREE03.DAT";
 constexpr const wchar_t* kGroupInfo = L"\\TVRAUDIO\\03GINF01.DAT";
 constexpr const wchar_t* kTrackInfo = L"\\TVRAUDIO\\04CNTINF.DAT";
 constexpr const wchar_t* kGroups = L"Rock(Five,Two,Live(春)),Empty,Jazz(Four)";
@@ -324,7 +323,6 @@ TEST_F(Load, AMalformedDatabaseIsShownAsEmptyAndLeftAlone) {
         {"no track records", kTrackInfo, 0x10, "'XXXX'"},
         {"short track records", kTrackInfo, 0x26, "0008"},
         {"an unknown codec", kTrackInfo, 0x34, "7F"},
-        {"a bad browse tree", kAlbumTree, 0x20, "'XXXX'"},
     };
     for (const auto& [what, path, offset, bytes] : cases) {
         SCOPED_TRACE(what);

@@ -201,9 +201,10 @@ TEST_F(LostFilesOfAPlainLibrary, ABasicTreeLostIsJudgedWithoutAQueryForEachRecor
 }
 
 TEST_F(LostFiles, AFileLostWhereANewOneWouldHideWhatTheOthersRecordLoadsAsMalformedAndIsNotMadeAnew) {
-    // The records of the tracks and groups that the trees hold; and a tree list, without which the playlists and the
-    // player's own browse tree, whose files are there, would be unknown.
-    for (const wchar_t* name : {L"04CNTINF", L"03GINF01", L"03GINF02", L"03GINF2D", L"00GTRLST"}) {
+    // The records of the tracks and groups that the trees hold, where the tracks do not give them: those of the
+    // player's own browse tree may name pictures. And a tree list, without which the playlists and the player's own
+    // browse tree, whose files are there, would be unknown.
+    for (const wchar_t* name : {L"04CNTINF", L"03GINF01", L"03GINF22", L"03GINF2D", L"00GTRLST"}) {
         for (const SLoss& loss : kLosses) {
             SCOPED_TRACE(testing::Message() << ToNarrow(name) << " " << loss.what);
             Lose(name, loss);
@@ -413,8 +414,11 @@ TEST_F(LostFilesOfAPlainLibrary, AFileThatTheLoadMakesAnewIsLeftAsItIsByALoadTha
         ExpectLeftAsItIsByAMalformedLoad(shared, L"01TREE01");
         ExpectLeftAsItIsByAMalformedLoad(shared, L"03GINF01");
     }
-    // A browse tree is filed anew only once every tree has been read.
-    ExpectLeftAsItIsByAMalformedLoad(L"01TREE02", L"03GINF03");
+}
+
+TEST_F(LostFiles, ABrowseTreeIsFiledAnewOnlyOnceEveryTreeHasBeenRead) {
+    ExpectLeftAsItIsByAMalformedLoad(L"01TREE02", L"03GINF2D");
+    ExpectLeftAsItIsByAMalformedLoad(L"01TREE02", L"03GINF22");
 }
 
 TEST_F(LostFiles, AFileOfAnEmptiedPlayerThatTheLoadMakesAnewIsLeftAsItIsByALoadThatIsMalformed) {

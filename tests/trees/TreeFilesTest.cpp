@@ -6,6 +6,8 @@
 #include "trees/browse/VersatileDatabase.h"
 #include "trees/playlist/Playlist.h"
 
+#include <functional>
+
 using sim::EIo;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -141,39 +143,90 @@ TEST_F(TreeFiles, RecordsThatAreTooSmallAreNotWritten) {
     EXPECT_THAT(m_player.Io().Paths(EIo::Write), IsEmpty());
 }
 
-TEST_F(TreeFiles, UnknownTracksAndGroupsWithoutAParentAreLeftOut) {
+TEST_F(TreeFiles, RecordsThatDoNotAddUpAreRefusedAndLeftAlone) {
     NewTrack();
+    std::vector<SGroupRecord> tooDeep;
+    for (BYTE level = 1; level <= 8; ++level) {
+        tooDeep.push_back({level, level, WORD{level == 1}});
+    }
+    // A track may stand twice in a tree other than the basic one.
+    const struct {
+        const char* what;
+        STreeRecords records;
+        SResultCode result;
+    } cases[] = {
+        {"a group without a parent", {.groups = {{1, 1, 1}, {2, 3, 0}}, .tracks = {1, 1}}, {E_KIV_BADFORMAT}},
+        {"a group at level 0", {.groups = {{1, 1, 1}, {2, 0, 0}}, .tracks = {1, 1}}, {E_KIV_BADFORMAT}},
+        {"tracks that run backwards", {.groups = {{1, 1, 2}, {2, 1, 1}}, .tracks = {1, 1}}, {E_KIV_BADFORMAT}},
+        {"tracks past their records", {.groups = {{1, 1, 1}, {2, 1, 9}}, .tracks = {1, 1}}, {E_KIV_BADFORMAT}},
+        {"tracks before the first group's", {.groups = {{1, 1, 2}}, .tracks = {1, 1}}, {E_KIV_BADFORMAT}},
+        {"tracks in no group", {.groups = {{1, 1, 0}}, .tracks = {1, 1}}, {E_KIV_BADFORMAT}},
+        {"group number 0", {.groups = {{0, 1, 1}}, .tracks = {1, 1}}, {E_KIV_BADFORMAT}},
+        {"a group number twice", {.groups = {{1, 1, 1}, {1, 1, 2}}, .tracks = {1, 1}}, {E_KIV_BADFORMAT}},
+        {"a group number that is free too",
+         {.groups = {{1, 1, 1}}, .tracks = {1, 1}, .freeGroupNumbers = {1}},
+         {E_KIV_BADFORMAT}},
+        // The group file's fault, not the tree file's.
+        {"a group without an information record", {.groups = {{9, 1, 1}}, .tracks = {1, 1}}, {E_KIV_TREEMISMATCH}},
+        {"groups deeper than the items go", {.groups = tooDeep, .tracks = {1, 1}}, {E_KIV_TREEMISMATCH}},
+    };
+    for (const auto& [what, records, result] : cases) {
+        SCOPED_TRACE(what);
+        PutFiles(2, records, Titled({L"A", L"B", L"C", L"D", L"E", L"F", L"G", L"H"}));
+        EXPECT_EQ(SResultCode{Load()}, result);
+        EXPECT_THAT(m_player.Io().Paths(EIo::Write), IsEmpty());
+    }
+}
+
+TEST_F(TreeFiles, ATrackThatTheBasicTreeDoesNotHoldIsLoggedAndRefused) {
     NewTrack();
-    PutFiles(2, {.groups = {{1, 1, 1}, {2, 3, 3}, {3, 2, 4}, {4, 0, 0}, {2, 1, 0}}, .tracks = {9, 1, 1, 2}},
-             Titled({L"A", L"B", L"C", L"D"}));
+    PutFiles(2, {.groups = {{1, 1, 1}}, .tracks = {1, 9}}, Titled({L"A"}));
     TakeErrorRecords();
-    EXPECT_OK(Load());
-    EXPECT_EQ(m_outline, L"A(1 C(2))");
+    EXPECT_HR(Load(), 0x8004E017);
+    EXPECT_THAT(m_player.Io().Paths(EIo::Write), IsEmpty());
     EXPECT_THAT(TakeErrorRecords(),
                 ElementsAre("[CExtensionTreeHelper::MakeTrackToMediumContents] #ERROR# " +
                             ToNarrow(L"拡張グループツリーに存在して基本グループツリーに存在しない。", 932) +
                             Format("TreeItem=0x%08x : xCFNo=0x0009", m_root)));
 }
 
-TEST_F(TreeFiles, DamagedOnesAreRefusedAndLeftAlone) {
-    NewTrack();
-    std::vector<SGroupRecord> tooDeep;
-    for (BYTE level = 1; level <= 8; ++level) {
-        tooDeep.push_back({1, level});
+TEST_F(TreeFiles, ABrowseTreeWhoseFilesDoNotAddUpIsLostAndFiledAnew) {
+    for (const wchar_t* artist : {L"B", L"A"}) {
+        NewTrack({{kArtist, artist}});
     }
-    const std::vector<SGroupRecord> cases[] = {
-        {{1, 1, 2}, {2, 1, 1}}, // the tracks run backwards
-        {{1, 1, 1}, {2, 1, 9}}, // or past their records
-        {{1, 1, 4}},
-        {{0, 1, 1}}, // no such information record
-        {{3, 1, 1}},
-        tooDeep,
+    // The tree file's records, and a group file lost where a mandatory tree's records hold only what the tracks give.
+    const std::pair<const char*, std::function<void()>> damages[] = {
+        {"a track that the basic tree does not hold",
+         [&] {
+             PutFiles(2, {.groups = {{1, 1, 1}}, .tracks = {1, 9}}, Titled({L"B"}));
+         }},
+        {"a group without a parent",
+         [&] {
+             PutFiles(2, {.groups = {{1, 1, 1}, {2, 3, 2}}, .tracks = {1, 2}}, Titled({L"B", L"A"}));
+         }},
+        {"a lost group file",
+         [&] {
+             PutFiles(2, {.groups = {{1, 1, 1}, {2, 1, 2}}, .tracks = {2, 1}}, Titled({L"A", L"B"}));
+             m_player.Remove(std::wstring(kGroupFile));
+         }},
     };
-    for (const auto& groups : cases) {
-        PutFiles(2, {.groups = groups, .tracks = {1, 1}}, Titled({L"A", L"B"}));
-        EXPECT_HR(Load(), 0x8004E023) << &groups - cases;
+    for (const auto& [what, damage] : damages) {
+        SCOPED_TRACE(what);
+        damage();
+        auto& tree = NewTree<CBfMandatoryArtistTree>();
+        EXPECT_EQ(tree.ReadFiles(m_tracks), CExtensionTreeHelper::ELostFiles::TreeFile);
+        EXPECT_EQ(Outline(tree), L"");
         EXPECT_THAT(m_player.Io().Paths(EIo::Write), IsEmpty());
+        tree.MakeLostFilesAnew(CExtensionTreeHelper::ELostFiles::TreeFile, m_tracks);
+        EXPECT_EQ(Outline(tree), L"A(2) B(1)");
     }
+    // A group file that is there but does not hold a group's record, or that cannot be read, is no lost one.
+    PutFiles(2, {.groups = {{1, 1, 1}, {2, 1, 2}}, .tracks = {2, 1}}, Titled({L"A"}));
+    EXPECT_FAILS(NewTree<CBfMandatoryArtistTree>().ReadFiles(m_tracks), 0x8004E023);
+    PutFiles(2, {.groups = {{1, 1, 1}, {2, 1, 2}}, .tracks = {2, 1}}, Titled({L"A", L"B"}));
+    m_player.Io().Fail({.kind = EIo::Read, .path = L"03GINF02"});
+    EXPECT_FAILS(NewTree<CBfMandatoryArtistTree>().ReadFiles(m_tracks), E_FAIL);
+    EXPECT_THAT(m_player.Io().Paths(EIo::Write), IsEmpty());
 }
 
 TEST_F(TreeFiles, AFailedReadNeverCausesAWrite) {

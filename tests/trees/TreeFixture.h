@@ -92,6 +92,7 @@ private:
     HRESULT MakeADFFringeToMediumContents(ItemId track) override;
     HRESULT SetGroupPictures(ItemId group, std::span<const VARIANT> paths) override;
     void OnBrowseFlowCached(TreeNumber number) override { m_cachedBrowseFlows.push_back(number); }
+    bool IsFreeTrackNumber(WORD /*number*/) const override { return false; }
 
     ItemId m_trackGroup = 0;
     std::vector<std::unique_ptr<CExtensionTreeHelper>> m_trees;

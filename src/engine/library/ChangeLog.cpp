@@ -6,9 +6,9 @@ namespace {
 
 constexpr const char* kCannotCreate = "#ERROR# 空ファイルの作成（初期化）に失敗した。0x%08x";
 
-/// Whether the log has its block, with records that hold a record's fields. The log holds nothing but what the map
-/// knows, so one without is made anew, as a missing one is.
-bool HasRecordBlock(CKivFormatVozizoFile& file) {
+/// Whether the log's block can take `count` records where it lies. A log without its block, with records too short
+/// for a record's fields, or with another block where its own would grow, is written anew.
+bool TakesRecordsInPlace(CKivFormatVozizoFile& file, std::size_t count) {
     if (!file.HasFileHeader()) {
         return false;
     }
@@ -18,7 +18,9 @@ bool HasRecordBlock(CKivFormatVozizoFile& file) {
     }
     CBaseBlock block(file);
     block.SetIndex(*index);
-    return block.ReadHeader() && block.GetChildSize() >= CVozizoItem::kSize;
+    return block.ReadHeader() && block.GetChildSize() >= CVozizoItem::kSize && SUCCEEDED(Guarded([&] {
+               file.RequireRoomToGrow(*index, ULONGLONG{file.GetBlockOffset(*index)} + block.SizeWith(count));
+           }));
 }
 
 } // namespace
@@ -57,22 +59,29 @@ void CChangeLog::CheckVozizoFile() {
     if (!m_bVozizoFileSw) {
         return;
     }
+    // The log holds nothing but times. Where it cannot be read whole, every tree follows its file, as where it is
+    // missing: refusing the load for it would show the player empty, and a commit there would lose the library.
+    std::map<TreeNumber, SEntry> read;
+    m_bWriteAnew = FAILED(Guarded([&] { read = ReadRecords(); }));
+    if (!m_bWriteAnew) {
+        read.merge(m_mapVozizoItems); // the records replace what the map holds
+        m_mapVozizoItems = std::move(read);
+    }
+}
+
+std::map<TreeNumber, CChangeLog::SEntry> CChangeLog::ReadRecords() const {
     CKivFormatVozizoFile file(m_context.deviceId);
     LONGLONG size = 0;
     if (file.IsExist()) {
         Check(file.GetFileSize(size));
     }
     if (size == 0) {
-        static_cast<void>(CreateLog(file, kCannotCreate)); // without one the load goes on, and the next makes it
-        return;
+        return {}; // as good as missing
     }
     Logged([&] { file.RequireFileHeader(); }, "#ERROR# ファイルヘッダの読み込みに失敗した。0x%08x");
     Require(file.CacheBlocks(), E_KIV_MEDIUMERROR);
     file.Close();
-    ReadRecords(file);
-}
 
-void CChangeLog::ReadRecords(CKivFormatVozizoFile& file) {
     const std::optional<BYTE> index = file.FindBlock(CKivFormatVozizoFile::kBlockId);
     Require(index, E_KIV_BADFORMAT, "#ERROR# Browse Flow Change Log ブロックが無い。0x%08x", E_FAIL);
     CBaseBlock block(file);
@@ -80,15 +89,17 @@ void CChangeLog::ReadRecords(CKivFormatVozizoFile& file) {
     Require(block.ReadHeader(), E_KIV_BADFORMAT, "#ERROR# ブロックヘッダの読み込みに失敗した。0x%08x", 0);
     block.ReadBlockData();
 
+    std::map<TreeNumber, SEntry> entries;
     for (std::size_t i = 0; i < block.GetChildCount(); ++i) {
         const std::optional<CVozizoItem> record = block.Area().Find<CVozizoItem>(i);
         Require(record, E_KIV_BADFORMAT, "#ERROR# Browse Flow Change Log の読み込みに失敗した。0x%08x");
         Require(record->GetNumber() > kBasicTreeNumber, E_KIV_BADFORMAT);
         const std::optional<PackedTime> time = TreeFileTime(record->GetNumber());
-        SEntry& entry = m_mapVozizoItems[record->GetNumber()];
+        SEntry& entry = entries[record->GetNumber()];
         entry.followsFile = time && std::ranges::equal(*time, record->GetChangeTime());
         std::ranges::copy(record->GetBytes().first(CVozizoItem::kSize), entry.record.begin());
     }
+    return entries;
 }
 
 void CChangeLog::UpdateVozizoFile(const CExtensionTrees& trees) {
@@ -97,15 +108,17 @@ void CChangeLog::UpdateVozizoFile(const CExtensionTrees& trees) {
         return;
     }
     CKivFormatVozizoFile file(m_context.deviceId);
-    if (!HasRecordBlock(file)) {
-        if (const HRESULT created = CreateLog(file, nullptr); FAILED(created)) {
-            // The next load makes a missing log anew, but fails one that is left damaged.
+    const auto count = static_cast<WORD>(m_mapVozizoItems.size());
+    if (m_bWriteAnew || !TakesRecordsInPlace(file, count)) {
+        if (const HRESULT created = CreateLog(file, kCannotCreate); FAILED(created)) {
+            // Without a log the player manages, and the next load makes it; one left damaged fails the commit, as one
+            // that cannot be written does.
             Require(!file.IsExist(), created);
             return;
         }
+        m_bWriteAnew = false;
     }
     CBaseBlock block(file, CKivFormatVozizoFile::kBlockId, E_KIV_BADFORMAT);
-    const auto count = static_cast<WORD>(m_mapVozizoItems.size());
     block.SetChildCount(count);
     block.Area() = block.NewChildBlocks(0, count);
 

@@ -17,9 +17,11 @@ public:
     void FollowIfUnknown(TreeNumber number) { m_mapVozizoItems.try_emplace(number); }
     void Clear() { m_mapVozizoItems.clear(); }
 
-    /// Asks the player whether it keeps the log, and reads it. The answer stands whatever the reading does.
+    /// Asks the player whether it keeps the log, and reads it. The answer stands whatever the reading does. A log that
+    /// cannot be read whole is passed over, and the next update writes it anew.
     void CheckVozizoFile();
     bool IsKeptByPlayer() const { return m_bVozizoFileSw; }
+    /// Makes a missing or damaged log anew, or one whose block cannot take the records where it lies.
     void UpdateVozizoFile(const CExtensionTrees& trees);
 
 private:
@@ -30,11 +32,13 @@ private:
 
     /// Deletes the file when that fails, and answers the failure: the player manages without a log.
     HRESULT CreateLog(CKivFormatVozizoFile& file, const char* whenFailed) const;
-    void ReadRecords(CKivFormatVozizoFile& file);
+    /// None for a missing or empty log. Throws where the log cannot be read whole.
+    std::map<TreeNumber, SEntry> ReadRecords() const;
     std::optional<PackedTime> TreeFileTime(TreeNumber number) const;
 
     const STreeContext& m_context;
     IKivDeviceControl& m_control;
     bool m_bVozizoFileSw;
+    bool m_bWriteAnew = false; // the log read was damaged
     std::map<TreeNumber, SEntry> m_mapVozizoItems;
 };

@@ -62,4 +62,5 @@ private:
     HRESULT MakeADFFringeToMediumContents(ItemId track) override;
     HRESULT SetGroupPictures(ItemId group, std::span<const VARIANT> paths) override;
     void OnBrowseFlowCached(TreeNumber number) override { changeLog.FollowIfUnknown(number); }
+    bool IsFreeTrackNumber(WORD number) const override { return trackNumbers.Unused().contains(number); }
 };

@@ -69,7 +69,14 @@ void VisitTrackFiles(const CPlayer& player, HRESULT& result, const std::function
     for (const std::wstring& name : FindNames(player, audioFolder + L"*", result)) {
         if (IsFolderName(name)) {
             const std::wstring folder = audioFolder + name + L'\\';
-            for (const std::wstring& fileName : FindNames(player, folder + L"1000????.???")) {
+            HRESULT searched = S_OK;
+            std::vector<std::wstring> fileNames = FindNames(player, folder + L"1000????.???", searched);
+            if (FAILED(searched)) {
+                // Nothing matches in a folder that holds no audio file, while a folder always holds ".".
+                fileNames = FindNames(player, folder + L"*", searched);
+                result = SUCCEEDED(result) ? searched : result;
+            }
+            for (const std::wstring& fileName : fileNames) {
                 if (!visitNamed(folder, fileName)) {
                     return;
                 }

@@ -26,5 +26,5 @@ struct STrackFile {
 
 /// Hands over the files named as tracks' in the audio folder and in each folder within it, until `visit` answers
 /// false. A folder is searched only when those before it have been visited. `result` is that of the audio folder's
-/// search.
+/// search, or else the first failure to read a folder within it.
 void VisitTrackFiles(const CPlayer& player, HRESULT& result, const std::function<bool(const STrackFile&)>& visit);

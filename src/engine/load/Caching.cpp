@@ -20,8 +20,9 @@ struct SBasicItems {
 
 SBasicItems CacheGroupLevels(CLibrary& library, const STreeRecords& records) {
     SBasicItems items;
+    // Each track is an item of its own here, whose number names its audio file.
+    RequireDistinctTracks(records);
     const auto makeGroup = [&](ItemId parent, WORD number, std::optional<std::span<const WORD>> tracks) {
-        Require(!tracks || !tracks->empty(), E_FAIL);
         const ItemId group =
             library.contents.CreateItem(e_lItem_Container, parent, e_lPosition_Inside, kGroupChildLimit);
         library.properties.SetItemUlong(group, e_lItemRight_GroupDescriptorNumber, number);

@@ -34,7 +34,10 @@ void ReadDatabase(CLibrary& library) {
     ReadGroupTreeList(library);
     library.changeLog.CheckVozizoFile();
     CacheToMediumContents(library);
-    library.changeLog.UpdateVozizoFile(library.trees);
+    // Only once all has been read, so that a malformed load writes no log. One that cannot be written costs the
+    // library nothing: the commit writes it again.
+    LogIfFailed(Guarded([&] { library.changeLog.UpdateVozizoFile(library.trees); }),
+                "#ERROR# UpdateVozizoFile() is failed. [0x%08X]");
 }
 
 } // namespace
@@ -79,7 +82,7 @@ void CDatabaseLoader::Unload() {
 HRESULT CDatabaseLoader::McInit() {
     return Traced("CkoDeviceFormatTolvo::McInit", [&] {
         m_state.cacheCompleted = false;
-        // A log that failed the load must be rewritten by the next commit, from the empty library.
+        // The player's answer stands for a commit over a library that failed the load, which asks it no more.
         const bool keepsChangeLog = m_state.library && m_state.library->changeLog.IsKeptByPlayer();
         m_state.library.reset(); // first, so that two libraries never need memory at once
         m_state.library = std::make_unique<CLibrary>(m_state.player, m_state.mode, keepsChangeLog);

@@ -6,6 +6,8 @@
 class CMandatoryBrowseFlow : public CExtensionTreeHelperDatabase {
 public:
     bool IsBuildableLayout() const override { return true; }
+    /// A group's record holds its title alone, which is the text that its tracks are filed under.
+    bool GroupsFollowFromTracks() const override { return true; }
     /// Keeps the root and the layout.
     void ResetTree() override;
 

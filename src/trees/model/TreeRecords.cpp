@@ -46,6 +46,33 @@ std::vector<std::size_t> TrackEnds(const STreeRecords& records) {
     return ends;
 }
 
+/// Marks numbers as they come, so that one that came before is known in constant time.
+class CNumbersSeen {
+public:
+    /// False where it has been seen.
+    bool Add(WORD number) {
+        const bool isNew = !m_seen[number];
+        m_seen[number] = true;
+        return isNew;
+    }
+
+private:
+    std::vector<bool> m_seen = std::vector<bool>(std::size_t{MAXWORD} + 1);
+};
+
+/// Adds the numbers in use to the free ones: E_KIV_BADFORMAT for 0, and for one that is free or came before.
+template <class Records, class Number>
+void RequireDistinctNumbers(const Records& used, Number&& numberOf, const std::vector<WORD>& free) {
+    CNumbersSeen seen;
+    for (const WORD number : free) {
+        seen.Add(number);
+    }
+    for (const auto& record : used) {
+        const WORD number = std::invoke(numberOf, record);
+        Require(number != 0 && seen.Add(number), E_KIV_BADFORMAT);
+    }
+}
+
 } // namespace
 
 std::optional<STreeRecords> InitIndexClasses(const STreeContext& context, TreeNumber number) {
@@ -75,17 +102,35 @@ WORD DepthOf(const STreeRecords& records) {
     return records.groups.empty() ? 0 : std::ranges::max(records.groups, {}, &SGroupRecord::level).level;
 }
 
+void RequireWholeTree(const STreeRecords& records) {
+    RequireDistinctNumbers(records.groups, &SGroupRecord::number, records.freeGroupNumbers);
+    BYTE level = 0;
+    WORD firstTrack = 0; // the last that is not 0
+    for (const SGroupRecord& record : records.groups) {
+        Require(record.level != 0 && record.level <= level + 1, E_KIV_BADFORMAT);
+        level = record.level;
+        if (record.firstTrack != 0) {
+            // Each group that has tracks holds one at least, and the first group holds the first.
+            Require(firstTrack == 0 ? record.firstTrack == 1 : record.firstTrack > firstTrack, E_KIV_BADFORMAT);
+            Require(record.firstTrack <= records.tracks.size(), E_KIV_BADFORMAT);
+            firstTrack = record.firstTrack;
+        }
+    }
+    Require((firstTrack == 0) == records.tracks.empty(), E_KIV_BADFORMAT);
+}
+
+void RequireDistinctTracks(const STreeRecords& records) {
+    RequireDistinctNumbers(records.tracks, std::identity(), records.freeTrackNumbers);
+}
+
 void WalkTreeRecords(const STreeRecords& records, ItemId root, const GroupMaker& makeGroup) {
+    RequireWholeTree(records);
     const std::vector<std::size_t> ends = TrackEnds(records);
     std::vector<ItemId> ancestors{root}; // by level
-    for (std::size_t i = 0; i < records.groups.size() && records.groups[i].level != 0; ++i) {
+    for (std::size_t i = 0; i < records.groups.size(); ++i) {
         const SGroupRecord& record = records.groups[i];
-        if (record.level > ancestors.size()) {
-            continue;
-        }
         std::optional<std::span<const WORD>> tracks;
         if (record.firstTrack != 0) {
-            Require(record.firstTrack <= ends[i] && ends[i] <= records.tracks.size() + 1, E_FAIL);
             tracks = std::span(records.tracks).subspan(record.firstTrack - 1, ends[i] - record.firstTrack);
         }
         ancestors.resize(record.level);

@@ -21,8 +21,14 @@ WORD DepthOf(const STreeRecords& records);
 /// Creates a group under `parent` and its tracks, and answers the group.
 using GroupMaker = std::function<ItemId(ItemId parent, WORD number, std::optional<std::span<const WORD>> tracks)>;
 
-/// Hands each group record to `makeGroup`, in file order. A record whose level leaves it without a parent is passed
-/// over. Tracks that do not lie within the track records are E_FAIL.
+/// E_KIV_BADFORMAT unless every record in use has its place: each group a number of its own, other than 0 and not
+/// among the free ones, and a parent (its level at most one below the record before it); and each track a group, the
+/// groups' first tracks running up from the first record to within the records in use.
+void RequireWholeTree(const STreeRecords& records);
+/// E_KIV_BADFORMAT unless each track of the basic group tree has a number of its own, other than 0 and not free.
+void RequireDistinctTracks(const STreeRecords& records);
+
+/// Hands each group record to `makeGroup`, in file order, once `RequireWholeTree` has found nothing amiss.
 void WalkTreeRecords(const STreeRecords& records, ItemId root, const GroupMaker& makeGroup);
 
 /// The root item of the tree that holds `item`, and how far below it the item stands. None for an item in no tree.

@@ -1,0 +1,154 @@
+// Records of a tree file that do not add up: the load never passes over them. A tree that its tracks can be filed into
+// anew is rebuilt; otherwise the medium is malformed, and the load writes nothing.
+#include "tests/system/DamagedMedium.h"
+
+#include <functional>
+
+using sim::EIo;
+using testing::IsEmpty;
+
+namespace {
+
+class RecordWalk : public CDamagedMediumTest {
+protected:
+    static constexpr const wchar_t* kNothing = L"Groups[] Lists[] Browse[]";
+
+    /// Damages the committed files from outside, then loads them.
+    void LoadDamaged(const std::function<void()>& damage) {
+        RestoreCommitted();
+        damage();
+        m_before = AllFiles();
+        Connect();
+    }
+
+    void ExpectMalformedAndUntouched() const {
+        EXPECT_FALSE(IsLegal());
+        EXPECT_EQ(Everything(), kNothing);
+        EXPECT_EQ(StrayFiles(), std::pair(HRESULT(0x8004E017), std::vector<std::wstring>{}));
+        EXPECT_THAT(ChangedSince(m_before), IsEmpty());
+    }
+
+    /// Legal and whole, also once a title has been edited and committed and the medium loaded again. The load writes
+    /// the damaged file anew, and no file of another tree.
+    void ExpectWholeAfterAnEditAndAReload(const std::wstring& damaged) {
+        const std::wstring tree = damaged.substr(damaged.size() - 2);
+        const std::vector<std::wstring> changed = ChangedSince(m_before);
+        EXPECT_THAT(changed, testing::Contains(DatabasePath(damaged)));
+        EXPECT_THAT(changed, testing::IsSubsetOf({DatabasePath(L"01TREE" + tree), DatabasePath(L"03GINF" + tree),
+                                                  DatabasePath(L"07GTCHLG")}));
+        EXPECT_TRUE(IsLegal());
+        EXPECT_EQ(Everything(), kEverything);
+        EXPECT_EQ(StrayFiles(), std::pair(S_OK, std::vector<std::wstring>{}));
+        Check(Set(Children(Root()).at(1), e_lItemFringe_Title, L"Blues"));
+        ASSERT_OK(Save());
+        Connect();
+        EXPECT_TRUE(IsLegal());
+        std::wstring edited = kEverything;
+        edited.replace(edited.find(L"Jazz"), 4, L"Blues");
+        EXPECT_EQ(Everything(), edited);
+    }
+
+    FileContents m_before;
+};
+
+struct SDamage {
+    const char* what;
+    std::size_t offset;
+    const char* bytes;
+};
+
+TEST_F(RecordWalk, ABasicTreeWhoseRecordsDoNotAddUpIsMalformedAndLeftAsItIs) {
+    // Rock (1, level 1, first track 1), Jazz (2, 1, 3), Folk (3, 1, none), Live (4, 2, 4); tracks 1 to 5.
+    const SDamage damages[] = {
+        {"Jazz's level 0", GroupEntry(1) + 2, "00"},
+        {"Jazz's level 3", GroupEntry(1) + 2, "03"},
+        {"Rock's first track 0", GroupEntry(0) + 4, "0000"},
+        {"Live's first track before Jazz's", GroupEntry(3) + 4, "0002"},
+        {"Live's first track past the tracks", GroupEntry(3) + 4, "0006"},
+        {"track in-use count 4 of 5", kTracksInUse, "0004"},
+        {"track 3 in the place of 5", TrackEntry(4), "0003"},
+        {"track number 0", TrackEntry(2), "0000"},
+        {"group number 1 twice", GroupEntry(1), "0001"},
+        {"group number 0", GroupEntry(2), "0000"},
+        {"group in-use count 3 of 4", kGroupsInUse, "0003"},
+        {"group 2 free as well", kGroupCount, "0005"},
+        {"track 3 free as well", kTrackCount, "0006"},
+    };
+    for (const SDamage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        LoadDamaged([&] {
+            Patch(L"01TREE01", damage.offset, Hex(damage.bytes));
+            if (damage.offset == kGroupCount) {
+                Patch(L"01TREE01", GroupEntry(4), Hex("0002 00 00 0000 0000"));
+            } else if (damage.offset == kTrackCount) {
+                Patch(L"01TREE01", TrackEntry(5), Hex("0003"));
+            }
+        });
+        ExpectMalformedAndUntouched();
+    }
+    SCOPED_TRACE("the first record inverted");
+    LoadDamaged([&] { Invert(L"01TREE01", GroupEntry(0), 8); });
+    ExpectMalformedAndUntouched();
+}
+
+TEST_F(RecordWalk, ABrowseTreeWhoseRecordsDoNotAddUpIsFiledAnewFromTheTracks) {
+    for (const wchar_t* name : {L"01TREE02", L"01TREE03", L"01TREE04", L"01TREE2D"}) {
+        SCOPED_TRACE(ToNarrow(name));
+        LoadDamaged([&] { Invert(name, GroupEntry(0), 8); });
+        ExpectWholeAfterAnEditAndAReload(name);
+    }
+    // A track that the basic tree does not hold, and a file without its block of tracks.
+    LoadDamaged([&] { Patch(L"01TREE02", TrackEntry(0), Hex("0009")); });
+    ExpectWholeAfterAnEditAndAReload(L"01TREE02");
+    LoadDamaged([&] { Patch(L"01TREE03", 0x20, Hex("'XXXX'")); });
+    ExpectWholeAfterAnEditAndAReload(L"01TREE03");
+}
+
+TEST_F(RecordWalk, ABrowseTreeThatHoldsATrackWhichTheBasicTreeCountsAsFreeIsMalformed) {
+    // Only the browse trees hold Five once the playlist lets it go; the basic tree's count of tracks in use then leaves
+    // it among the free numbers. Filing the browse trees anew from the basic tree would lose it.
+    const ItemId mix = Children(Children(Root(e_lItemTree_PlayList)).at(0)).at(0);
+    Delete({Children(mix).at(2)});
+    ASSERT_OK(Save());
+    m_committed = AllFiles();
+    LoadDamaged([&] { Patch(L"01TREE01", kTracksInUse, Hex("0004")); });
+    ExpectMalformedAndUntouched();
+}
+
+TEST_F(RecordWalk, AGroupFileOfAMandatoryBrowseTreeLostIsMadeAnewWithTheTree) {
+    // Its records hold the titles alone, which the tracks' records give.
+    for (const wchar_t* name : {L"03GINF02", L"03GINF03", L"03GINF04"}) {
+        SCOPED_TRACE(ToNarrow(name));
+        LoadDamaged([&] { Cut(name, std::nullopt); });
+        ExpectWholeAfterAnEditAndAReload(name);
+    }
+}
+
+TEST_F(RecordWalk, APlaylistTreeWhoseRecordsDoNotAddUpIsMalformedAndLeftAsItIs) {
+    const std::pair<const char*, std::function<void()>> damages[] = {
+        {"the first record inverted", [&] { Invert(L"01TREE22", GroupEntry(0), 8); }},
+        {"a track that the basic tree does not hold", [&] { Patch(L"01TREE22", TrackEntry(1), Hex("0009")); }},
+        {"the playlist's level 2", [&] { Patch(L"01TREE22", GroupEntry(0) + 2, Hex("02")); }},
+    };
+    for (const auto& [what, damage] : damages) {
+        SCOPED_TRACE(what);
+        LoadDamaged(damage);
+        ExpectMalformedAndUntouched();
+    }
+}
+
+TEST_F(RecordWalk, ABasicTreeLostIsNotMadeAnewWhereASearchForAudioFilesFails) {
+    // The audio folder's own search, and that of the folder within it that holds the audio files.
+    for (const wchar_t* search : {L"\\TVRAUDIO\\*", L"\\TVRAUDIO\\10F00\\"}) {
+        SCOPED_TRACE(ToNarrow(search));
+        LoadDamaged([&] {
+            Cut(L"01TREE01", std::nullopt);
+            m_player.Io().Reset();
+            m_player.Io().Fail({EIo::Query, 1, search});
+        });
+        ExpectMalformedAndUntouched();
+        EXPECT_EQ(m_player.Io().FaultCount(), 1);
+    }
+}
+
+} // namespace
