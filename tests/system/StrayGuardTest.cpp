@@ -1,4 +1,5 @@
-// The files that the records on the player name are never strays, whatever the load made of those records.
+// The files that the records on the player name are never strays, whatever the load made of those records; and a new
+// track never takes the number of an audio file that is there.
 #include "tests/system/DamagedMedium.h"
 
 using sim::EIo;
@@ -57,6 +58,27 @@ TEST_F(StrayGuard, NeitherCallTakesAFileThatARecordNamesThoughTheLoadPassedItOve
             EXPECT_TRUE(m_player.Has(path) && m_player.Read(path) == damaged.at(path)) << path;
         }
     }
+}
+
+TEST_F(StrayGuard, ATransferSkipsTheNumberOfAnAudioFileThatIsThereAndAsksOnce) {
+    const Bytes one = m_player.Read(kTrackOne);
+    DeleteTrack(Children(Rock()).at(0));
+    ASSERT_OK(Save());
+    m_player.Write(kTrackOne, one); // as a deletion that failed would leave it
+    Connect();
+    // No record names it, so it is a stray; but it may be the only copy of its music.
+    EXPECT_THAT(StrayFiles().second, ElementsAre(L"E:" + std::wstring(kTrackOne)));
+
+    m_player.Io().Reset();
+    const ItemId six = AddTrack(Rock(), L"Six");
+    ASSERT_OK(Save()); // which frees every number that no track holds
+    const ItemId seven = AddTrack(Rock(), L"Seven");
+    ASSERT_OK(Save());
+    EXPECT_EQ(BstrView(Property(six, e_lItemInfo_FileName).bstrVal), L"10000006.TVA");
+    EXPECT_EQ(BstrView(Property(seven, e_lItemInfo_FileName).bstrVal), L"10000007.TVA");
+    EXPECT_EQ(m_player.Read(kTrackOne), one);
+    // Asked about once: its number is withheld for the rest of the load.
+    EXPECT_EQ(m_player.Io().CallsByPath()[kTrackOne], (std::map<EIo, int>{{EIo::Query, 1}}));
 }
 
 TEST_F(StrayGuard, WhatTheDllDeletedIsAStrayWhenItComesBackOrStays) {
