@@ -200,5 +200,7 @@ private:
 
 /// The records of a group information file, up to the highest number among `groups`. Writes nothing. None where the
 /// file is missing or ends inside its header, and so is lost: for the caller to make anew, where there are no groups;
-/// where there are, it is E_KIV_BADFORMAT, since a new file would hide their records.
-std::optional<CRecordRun> PrepareGroupFringeFile(CKivFormatFringeGrpFile& file, std::span<const SGroupRecord> groups);
+/// where there are, it is E_KIV_BADFORMAT, since a new file would hide their records. Tells `recorded` what pictures
+/// the records of `groups` name.
+std::optional<CRecordRun> PrepareGroupFringeFile(CKivFormatFringeGrpFile& file, std::span<const SGroupRecord> groups,
+                                                 CRecordedFiles& recorded);

@@ -68,7 +68,7 @@ void CacheInfoRecords(CLibrary& library, const STreeRecords& records, const SBas
                     Check(opened, "CKivFormatFringeGrpFile::Init( %lS ) failed. [0x%08X]",
                           CKivFormatFringeGrpFile::MakeFilePath(kBasicTreeNumber));
                 })) {
-                groupRecords = PrepareGroupFringeFile(groupFile, records.groups).value();
+                groupRecords = PrepareGroupFringeFile(groupFile, records.groups, library.recordedFiles).value();
             } else {
                 anew.emplace_back([&library] {
                     CKivFormatFringeGrpFile(library.context.deviceId, kBasicTreeNumber)
