@@ -28,15 +28,17 @@ TEST_F(StrayGuard, NeitherCallTakesAFileThatARecordNamesThoughTheLoadPassedItOve
         std::size_t offset;
         const char* bytes;
         std::vector<std::wstring> named;
+        bool legal;
     };
-    // Each loads legal, showing less than the files record. Where a load finds the medium malformed instead, both calls
-    // are refused, which keeps the files too.
+    // A browse tree whose records name a track that the basic tree never held is filed anew from the basic tree, and
+    // the load is legal, showing less than the files record. Where the load finds the medium malformed instead, both
+    // calls are refused, which keeps the files too.
     const SCase cases[] = {
-        // The basic tree lacks track 6, whose audio file is there: the playlist loses the entry.
-        {L"a playlist entry of track 6", L"01TREE22", TrackEntry(0), "0006", {TrackPath(6)}},
-        {L"Jazz's level 0", L"01TREE01", GroupEntry(1) + 2, "00", {TrackPath(3), TrackPath(4), TrackPath(5)}},
-        {L"Rock's first track 0", L"01TREE01", GroupEntry(0) + 4, "0000", {TrackPath(1), TrackPath(2)}},
-        {L"Rock's level 3", L"01TREE01", GroupEntry(0) + 2, "03", {TrackPath(1), TrackPath(2), kRockPicture}},
+        {L"an artist tree's entry of track 9", L"01TREE02", TrackEntry(0), "0009", {TrackPath(9)}, true},
+        {L"a playlist entry of track 6", L"01TREE22", TrackEntry(0), "0006", {TrackPath(6)}, false},
+        {L"Jazz's level 0", L"01TREE01", GroupEntry(1) + 2, "00", {TrackPath(3), TrackPath(4), TrackPath(5)}, false},
+        {L"Rock's first track 0", L"01TREE01", GroupEntry(0) + 4, "0000", {TrackPath(1), TrackPath(2)}, false},
+        {L"Rock's level 3", L"01TREE01", GroupEntry(0) + 2, "03", {TrackPath(1), TrackPath(2), kRockPicture}, false},
     };
     for (const SCase& test : cases) {
         SCOPED_TRACE(testing::Message() << test.damage);
@@ -49,7 +51,7 @@ TEST_F(StrayGuard, NeitherCallTakesAFileThatARecordNamesThoughTheLoadPassedItOve
         Patch(test.file, test.offset, Hex(test.bytes));
         const FileContents damaged = AllFiles();
         Connect();
-        SCOPED_TRACE(IsLegal() ? "the load is legal" : "the load is malformed");
+        EXPECT_EQ(IsLegal(), test.legal);
 
         const std::vector<std::wstring> listed = StrayFiles().second;
         static_cast<void>(m_manager->DeleteDeviceFileList(Id()));
