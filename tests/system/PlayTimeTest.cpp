@@ -157,6 +157,31 @@ TEST_F(PlayTimes, TimesThatDoNotAddUpAreMadeWholeByTheNextCommitAlone) {
     EXPECT_EQ(TimesForHost(), kWholeForHost);
 }
 
+TEST_F(PlayTimes, ASaturatedTimeIsCountedAgainLikeAnyOther) {
+    // Times that a sum once saturated, or that another program wrote so.
+    for (const std::size_t tree : {1, 2, 3, 4}) {
+        m_player.Write(DatabasePath(L"02TREINF"), Patched(Database(L"02TREINF"), TreeRecord(tree) + 8, "FFFFFFFF"));
+    }
+    Connect();
+    EXPECT_OK(SetMedium(e_lMediumProperty_MediumName, L"Mine"));
+    ASSERT_OK(Save());
+    EXPECT_EQ(TimesInFiles(), kWholeInFiles);
+
+    // Track 1 plays for so long that every sum that counts it saturates, until it is deleted.
+    m_player.Write(DatabasePath(L"04CNTINF"), Patched(Database(L"04CNTINF"), TrackRecord(1) + 8, "FFFFFF00"));
+    Connect();
+    EXPECT_OK(SetMedium(e_lMediumProperty_MediumName, L"Long"));
+    ASSERT_OK(Save());
+    constexpr DWORD kMost = 0xFFFFFFFF;
+    ASSERT_EQ(TimesInFiles(), (Times{{kMost, kMost}, {kMost, kMost}, {kMost, kMost, 10000}, {kMost, kMost, 10000}}));
+    DeleteTrack(Track(1));
+    ASSERT_OK(Save());
+    const Times whole{{19000, 19000}, {19000, 19000}, {19000, 9000, 10000}, {19000, 9000, 10000}};
+    EXPECT_EQ(TimesInFiles(), whole);
+    Connect();
+    EXPECT_EQ(TimesForHost(), (Times{{19000}, {19000, 19000}, {19000, 9000, 10000}, {19000, 9000, 10000}}));
+}
+
 TEST_F(PlayTimes, OnAMalformedMediumTheBasicTreesTimeFollowsTheTreeFileThatACommitWrites) {
     // The load shows the medium empty, and this process does not know what the tree's record holds. A commit that
     // leaves the tree's file alone leaves the time of its groups; one that writes a tree of the new group alone gives
