@@ -375,61 +375,32 @@ TEST_F(CommittingWithChangeLog, FailsWhenATreeFileCannotBeFinishedForItsTimeAndI
     EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog());
 }
 
-TEST_F(CommittingWithChangeLog, MakesALogWithoutItsBlockOrWithShortRecordsAnew) {
+TEST_F(CommittingWithChangeLog, IsRefusedWhereALogFailedTheLoadAndLeavesTheLog) {
+    // The block's id and its size in the table, the latter too small for the block's header, its record size, and a
+    // record that names the basic group tree. The medium is shown empty, while the tree files still hold A(One,Two).
     const Bytes log = Database(L"07GTCHLG");
-    // The block's id and its size in the table, the latter too small for the block's header, and its record size.
-    for (const auto& [offset, damage] : {std::pair(std::size_t{16}, "'XXXX'"), {24, "00000008"}, {38, "0008"}}) {
+    for (const auto& [offset, damage] :
+         {std::pair(std::size_t{16}, "'XXXX'"), {24, "00000008"}, {38, "0008"}, {48, "0001"}}) {
+        SCOPED_TRACE(offset);
         const Bytes damaged = Patched(log, offset, damage);
         m_player.Write(DatabasePath(L"07GTCHLG"), damaged);
         Connect();
-        EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_FALSE) << offset;
-        EXPECT_EQ(Database(L"07GTCHLG"), damaged) << offset;
-
+        ASSERT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_FALSE);
         AddTrack(CreateGroup(L"New"), L"Fresh", 1, L"Cy");
-        EXPECT_EQ(CommitStatus(), std::tuple(S_OK, 100, 100)) << offset;
-        EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog()) << offset;
+        const FileContents before = AllFiles();
+        // Not even the log is written, or deleted.
+        m_player.Io().Fail({EIo::Write, 1, L"07GTCHLG"});
+        m_player.Io().Fail({EIo::Delete, 1, L"07GTCHLG"});
+        EXPECT_EQ(CommitStatus(), std::tuple(static_cast<HRESULT>(0x8004E017), 0, 0));
+        EXPECT_EQ(m_player.Io().FaultCount(), 0);
+        m_player.Io().Reset();
+        EXPECT_THAT(ChangedSince(before), IsEmpty());
+
+        m_manager.Reset();
+        m_player.Write(DatabasePath(L"07GTCHLG"), log);
         Connect();
-        EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_TRUE) << offset;
-        EXPECT_EQ(Outline(Root()), L"New(Fresh)") << offset;
-        EXPECT_EQ(Outline(Children(Root(e_lItemTree_DataBase)).at(0)), L"Cy(Fresh)") << offset;
+        EXPECT_EQ(Outline(Root()), L"A(One,Two)");
     }
-}
-
-TEST_F(CommittingWithChangeLog, DeletesALogThatItCannotMakeAnewSoThatTheNextLoadMakesIt) {
-    // The commit writes the damaged log through the file's one writer, which must not keep the file from going.
-    m_player.Write(DatabasePath(L"07GTCHLG"), Patched(Database(L"07GTCHLG"), 16, "'XXXX'"));
-    Connect();
-    ASSERT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_FALSE);
-    AddTrack(CreateGroup(L"New"), L"Fresh", 1, L"Cy");
-    m_player.Io().Fail({EIo::Write, 1, L"07GTCHLG"});
-    EXPECT_EQ(CommitStatus(), std::tuple(S_OK, 100, 100));
-    EXPECT_EQ(m_player.Io().FaultCount(), 1);
-    EXPECT_FALSE(m_player.Has(DatabasePath(L"07GTCHLG")));
-
-    Connect();
-    EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_TRUE);
-    EXPECT_EQ(Outline(Root()), L"New(Fresh)");
-    EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog());
-}
-
-TEST_F(CommittingWithChangeLog, FailsWhenALogThatItCannotMakeAnewCannotBeDeletedEither) {
-    // Left damaged, the log would make the next load show an empty medium, over which a commit writes a new library.
-    const Bytes damaged = Patched(Database(L"07GTCHLG"), 16, "'XXXX'");
-    m_player.Write(DatabasePath(L"07GTCHLG"), damaged);
-    Connect();
-    AddTrack(CreateGroup(L"New"), L"Fresh", 1, L"Cy");
-    m_player.Io().Fail({EIo::Write, 1, L"07GTCHLG"});
-    m_player.Io().Fail({EIo::Delete, 1, L"07GTCHLG"});
-    EXPECT_EQ(CommitStatus(), std::tuple(static_cast<HRESULT>(0x8004E00D), 0, 0));
-    EXPECT_EQ(m_player.Io().FaultCount(), 2);
-    EXPECT_EQ(Database(L"07GTCHLG"), damaged);
-
-    m_player.Io().Reset();
-    EXPECT_EQ(CommitStatus(), std::tuple(S_OK, 100, 100));
-    EXPECT_EQ(Database(L"07GTCHLG"), FollowingLog());
-    Connect();
-    EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_TRUE);
-    EXPECT_EQ(Outline(Root()), L"New(Fresh)");
 }
 
 TEST_F(CommittingWithChangeLog, LeavesTheTimeOfATreeThatThePlayerChanged) {
@@ -443,39 +414,6 @@ TEST_F(CommittingWithChangeLog, LeavesTheTimeOfATreeThatThePlayerChanged) {
     EditEverything();
     ASSERT_OK(Save());
     EXPECT_TRUE(Holds(L"07GTCHLG", 64, Joined({old, Hex("0004 00*6 20")})));
-}
-
-TEST_F(CommittingWithChangeLog, RewritesALogThatFailedTheLoadSoThatTheNextLoadShowsTheWork) {
-    Bytes log = Database(L"07GTCHLG");
-    ASSERT_EQ(log.size(), 48 + 3 * 16);
-    std::ranges::copy(Hex("0001"), &log[48]);
-    m_player.Write(DatabasePath(L"07GTCHLG"), log);
-    Connect();
-    EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_FALSE);
-    EXPECT_EQ(Outline(Root()), L"");
-    EXPECT_EQ(Database(L"07GTCHLG"), log);
-
-    AddTrack(CreateGroup(L"New"), L"Fresh", 1, L"Cy");
-    ASSERT_OK(Save());
-    EXPECT_EQ(Database(L"07GTCHLG").size(), 48 + 3 * 16);
-    EXPECT_TRUE(Holds(L"07GTCHLG", 32, Hex("'BFCL' 0003 0010 00*8  0002 00*6 20")));
-    EXPECT_TRUE(Holds(L"07GTCHLG", 64, Hex("0003 00*6 20")));
-    EXPECT_TRUE(Holds(L"07GTCHLG", 80, Hex("0004 00*6 20")));
-
-    const auto listed = [&](std::size_t count) {
-        return Eventually([&] {
-            CTaskArray<BSTR> ids;
-            return SUCCEEDED(m_manager->GetDeviceList(ids.PutCount(), ids.Put())) && ids.size() == count;
-        });
-    };
-    m_player.Unplug();
-    ASSERT_TRUE(listed(0));
-    m_player.Plug();
-    ASSERT_TRUE(listed(1));
-    Attach();
-    EXPECT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_TRUE);
-    EXPECT_EQ(Outline(Root()), L"New(Fresh)");
-    EXPECT_EQ(Outline(Children(Root(e_lItemTree_DataBase)).at(0)), L"Cy(Fresh)");
 }
 
 using Deleting = Committing;
