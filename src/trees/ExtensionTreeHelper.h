@@ -86,7 +86,7 @@ public:
 
     /// Works out the depth, the free group numbers and the play times anew. A group that holds tracks, or nothing,
     /// plays for as long as its tracks; one that holds only groups keeps its time. A group whose time this changes is
-    /// marked changed, so that its record follows; the tree's is the sum over all its groups.
+    /// marked changed, so that its record follows; the tree's is the sum over all its groups, a saturated one too.
     void UpdateTreeCounts();
     DWORD GetTotalPlayTime() const;
     /// The play time that the tree's record in the tree information file holds, as this process last read or wrote it;
