@@ -3,7 +3,8 @@
 #include "trees/ExtensionTreeHelper.h"
 #include "trees/model/GroupRecord.h"
 
-std::optional<CRecordRun> PrepareGroupFringeFile(CKivFormatFringeGrpFile& file, std::span<const SGroupRecord> groups) {
+std::optional<CRecordRun> PrepareGroupFringeFile(CKivFormatFringeGrpFile& file, std::span<const SGroupRecord> groups,
+                                                 CRecordedFiles& recorded) {
     // The records of the groups must be there. Opening a missing file would create it.
     if (!groups.empty() && !file.IsOpen()) {
         Check(file.OpenWithoutCreating());
@@ -14,7 +15,10 @@ std::optional<CRecordRun> PrepareGroupFringeFile(CKivFormatFringeGrpFile& file, 
     }
     CBaseBlock block = file.ReadBlock();
     Require(block.IsConsistent(CFringeItem::kSize), E_KIV_BADFORMAT);
-    return block.ReadChildBlocks(0, groups.empty() ? 0 : std::ranges::max(groups, {}, &SGroupRecord::number).number);
+    CRecordRun records =
+        block.ReadChildBlocks(0, groups.empty() ? 0 : std::ranges::max(groups, {}, &SGroupRecord::number).number);
+    recorded.AddPictures(records, groups);
+    return records;
 }
 
 void CExtensionTreeHelper::MakeTreeFile() {
@@ -158,7 +162,7 @@ void CExtensionTreeHelper::FileTracksAnew(const TrackMap& tracks) {
 
 bool CExtensionTreeHelper::CacheRecords(const STreeRecords& records, const TrackMap& tracks) {
     CKivFormatFringeGrpFile file(m_context.deviceId, GetTreeNumber());
-    std::optional<CRecordRun> prepared = PrepareGroupFringeFile(file, records.groups);
+    std::optional<CRecordRun> prepared = PrepareGroupFringeFile(file, records.groups, m_context.recordedFiles);
     CRecordRun information = prepared ? std::move(*prepared) : CRecordRun(); // none is needed without groups
     std::multiset<WORD> used;
     WalkTreeRecords(records, m_root, [&](ItemId parent, WORD number, std::optional<std::span<const WORD>> numbers) {

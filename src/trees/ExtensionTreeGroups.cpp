@@ -169,10 +169,9 @@ void CExtensionTreeHelper::CountItems(ItemId item, WORD level, SCounts& counts) 
 }
 
 void CExtensionTreeHelper::UpdateTreeCounts() {
+    // The sum starts from nothing, also where the last one saturated: the groups' times are counted anew as well, so
+    // a tree that has lost tracks since then plays for less.
     SCounts counts;
-    if (GetTotalPlayTime() == kSaturatedPlayTime) {
-        counts.playTime = kSaturatedPlayTime;
-    }
     CountItems(m_root, 0, counts);
     m_depth = counts.depth;
     m_groupNumbers.Refill(counts.groupNumbers);

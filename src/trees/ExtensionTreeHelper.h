@@ -86,7 +86,7 @@ public:
 
     /// Works out the depth, the free group numbers and the play times anew. A group that holds tracks, or nothing,
     /// plays for as long as its tracks; one that holds only groups keeps its time. A group whose time this changes is
-    /// marked changed, so that its record follows; the tree's is the sum over all its groups.
+    /// marked changed, so that its record follows; the tree's is the sum over all its groups, a saturated one too.
     void UpdateTreeCounts();
     DWORD GetTotalPlayTime() const;
     /// The play time that the tree's record in the tree information file holds, as this process last read or wrote it;
@@ -200,5 +200,7 @@ private:
 
 /// The records of a group information file, up to the highest number among `groups`. Writes nothing. None where the
 /// file is missing or ends inside its header, and so is lost: for the caller to make anew, where there are no groups;
-/// where there are, it is E_KIV_BADFORMAT, since a new file would hide their records.
-std::optional<CRecordRun> PrepareGroupFringeFile(CKivFormatFringeGrpFile& file, std::span<const SGroupRecord> groups);
+/// where there are, it is E_KIV_BADFORMAT, since a new file would hide their records. Tells `recorded` what pictures
+/// the records of `groups` name.
+std::optional<CRecordRun> PrepareGroupFringeFile(CKivFormatFringeGrpFile& file, std::span<const SGroupRecord> groups,
+                                                 CRecordedFiles& recorded);

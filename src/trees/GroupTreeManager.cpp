@@ -1,8 +1,11 @@
 #include "trees/GroupTreeManager.h"
 
 #include "database/FringeFile.h"
+#include "database/TreeFile.h"
 #include "foundation/Trace.h"
 #include "trees/browse/MandatoryBrowseFlow.h"
+
+#include <optional>
 
 const GroupTreeList& CGroupTreeManager::GetGroupTreeList(WORD version) {
     if (!m_cache.empty()) {
@@ -51,9 +54,27 @@ bool CGroupTreeManager::HasFilesOfListedTrees() const {
     // The basic group tree and the browse trees that every database has are made in any case.
     constexpr std::array kAlwaysMade{kBasicTreeNumber, CBfMandatoryArtistTree::kNumber, CBfMandatoryAlbumTree::kNumber,
                                      CBfMandatoryGenreTree::kNumber};
+    // A first load writes the trees' files before the tree list and the tree information. Where it could write
+    // neither, the empty tree files that it left hide nothing: no file holds a group or a title of theirs.
+    std::optional<bool> informationLost;
+    const auto leftOverByAFirstLoad = [&](TreeNumber number) {
+        if (!informationLost) {
+            informationLost = !CKivFormatFringeTreeFile(m_deviceId).HasFileHeader();
+        }
+        CKivFormatTreeFile file(m_deviceId, number);
+        bool empty = false;
+        const HRESULT read = Guarded([&] {
+            if (file.HasFileHeader()) {
+                const STreeRecords records = file.Read();
+                empty = records.groups.empty() && records.tracks.empty();
+            }
+        });
+        return *informationLost && SUCCEEDED(read) && empty;
+    };
     for (TreeNumber number = kBasicTreeNumber; number <= kMaxTreeNumber; ++number) {
         if (std::ranges::find(kAlwaysMade, number) == kAlwaysMade.end() &&
-            CKivFormatFile::IsExistFile(m_deviceId, CKivFormatTreeFile::MakeFilePath(number))) {
+            CKivFormatFile::IsExistFile(m_deviceId, CKivFormatTreeFile::MakeFilePath(number)) &&
+            !leftOverByAFirstLoad(number)) {
             return true;
         }
     }

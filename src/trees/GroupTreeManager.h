@@ -34,7 +34,8 @@ public:
     bool LacksInformation() const { return m_lacksInformation; }
 
 private:
-    /// Whether a tree that only the tree list names has a file on the medium.
+    /// Whether a tree that only the tree list names has a file on the medium, other than the empty ones that a first
+    /// load leaves where it could not write the tree list.
     bool HasFilesOfListedTrees() const;
 
     std::wstring m_deviceId;

@@ -3,6 +3,7 @@
 #include "database/TreeListFile.h"
 #include "device/Drive.h"
 #include "model/PropertyHelper.h"
+#include "trees/model/RecordedFiles.h"
 
 /// What the trees ask of the engine above them.
 class ITreeEngine {
@@ -32,6 +33,7 @@ struct STreeContext {
     IKivFileSystem& protocol;
     std::wstring deviceId;
     SDrive drive;
+    CRecordedFiles& recordedFiles;
 };
 
 /// A place in a tree, relative to an item.

@@ -312,15 +312,14 @@ TEST_F(LogTexts, AWriteProtectedMediumRefusesTheCommitAndTheTransferWithTheSyste
     if (!InOwnHost({.writeProtected = true})) {
         return;
     }
+    // The blank medium's load could not make its files, so it is malformed, and the commit writes nothing.
     const ItemId group = m_host->CreateGroup(L"G");
-    EXPECT_HR(m_host->Save(), E_FAIL);
+    EXPECT_HR(m_host->Save(), 0x8004E017);
     const std::vector<std::string> commit = ErrorRecords();
-    ASSERT_GE(commit.size(), 2U);
-    EXPECT_THAT(
-        std::vector(commit.begin(), commit.begin() + 2),
-        ElementsAre("[CTolvoFileSystem::CheckToExistFolder] CTolvoFileSystem::CreateDirectory( E:\\TVRAUDIO\\ ) "
-                    "failed. LastError:19",
-                    "[CkoDeviceFormatTolvo::Commit] #ERROR# End [0x80004005]"));
+    ASSERT_FALSE(commit.empty());
+    EXPECT_EQ(commit.front(),
+              "[CkoDeviceFormatTolvo::Commit] #ERROR# The database files are malformed; nothing is written. "
+              "[0x8004E017]");
 
     const std::wstring source = m_host->m_pc / "noise.wav";
     WriteAllBytes(source, WavFile(Noise(17640)));

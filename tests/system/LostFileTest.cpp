@@ -223,9 +223,8 @@ TEST_F(LostFiles, ABrowseTreeLostWhileTracksAreRecordedIsFiledAnewFromThem) {
         {L"01TREE02", {}},
         {L"01TREE03", {}},
         {L"01TREE04", {}},
-        // The frames that the player asks for come after the trees have been read: until then the tree's group
-        // records have room for a sort text too, so its group file is made anew.
-        {L"01TREE2D", {DatabasePath(L"03GINF2D")}},
+        // Its group file is made anew, with the frames that the player asks for, as the commit wrote it.
+        {L"01TREE2D", {}},
     };
     for (const auto& [name, changed] : cases) {
         for (const SLoss& loss : kLosses) {
@@ -259,11 +258,11 @@ TEST_F(LostFilesOfATreeWithPictures, ABrowseTreeLostIsFiledAnewWithNoGroupTaking
         EXPECT_EQ(Property(group, e_lItemFringe_ImageFilePath).vt, VT_EMPTY);
     }
     EXPECT_EQ(StrayFiles(), std::pair(S_OK, std::vector<std::wstring>{L"E:\\TVRAUDIO\\20P01\\IT0001P0.JPG"}));
-    // Its records are those of the new groups alone, with the frames that the tree has until the player asks for more.
+    // Its records are those of the new groups alone, with the frames that the player asks for.
     EXPECT_EQ(Database(L"03GINF2D"),
-              Joined({Hex("'GPIF' 0101 0000 01 00*7 'GPFB' 00000020 00000230 00*4 'GPFB' 0002 0110 00*8"),
-                      Hex("00*8 0000012C 0002 0080"), Frame("TIT2", L"Bob"), Frame("XSOT"),
-                      Hex("00*8 00000190 0002 0080"), Frame("TIT2", L"Ann"), Frame("XSOT")}));
+              Joined({Hex("'GPIF' 0101 0000 01 00*7 'GPFB' 00000020 00000330 00*4 'GPFB' 0002 0190 00*8"),
+                      Hex("00*8 0000012C 0003 0080"), Frame("TIT2", L"Bob"), Frame("PICP"), Frame("PIC0"),
+                      Hex("00*8 00000190 0003 0080"), Frame("TIT2", L"Ann"), Frame("PICP"), Frame("PIC0")}));
 }
 
 TEST_F(LostFilesOfATreeWithPictures, ABrowseTreeWhoseTitleIsLostIsKnownByItsLayoutForTheOneThatThePlayerAsksFor) {

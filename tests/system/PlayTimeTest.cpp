@@ -157,24 +157,42 @@ TEST_F(PlayTimes, TimesThatDoNotAddUpAreMadeWholeByTheNextCommitAlone) {
     EXPECT_EQ(TimesForHost(), kWholeForHost);
 }
 
-TEST_F(PlayTimes, OnAMalformedMediumTheBasicTreesTimeFollowsTheTreeFileThatACommitWrites) {
-    // The load shows the medium empty, and this process does not know what the tree's record holds. A commit that
-    // leaves the tree's file alone leaves the time of its groups; one that writes a tree of the new group alone gives
-    // the record that group's time.
+TEST_F(PlayTimes, ASaturatedTimeIsCountedAgainLikeAnyOther) {
+    // Times that a sum once saturated, or that another program wrote so.
+    for (const std::size_t tree : {1, 2, 3, 4}) {
+        m_player.Write(DatabasePath(L"02TREINF"), Patched(Database(L"02TREINF"), TreeRecord(tree) + 8, "FFFFFFFF"));
+    }
+    Connect();
+    EXPECT_OK(SetMedium(e_lMediumProperty_MediumName, L"Mine"));
+    ASSERT_OK(Save());
+    EXPECT_EQ(TimesInFiles(), kWholeInFiles);
+
+    // Track 1 plays for so long that every sum that counts it saturates, until it is deleted.
+    m_player.Write(DatabasePath(L"04CNTINF"), Patched(Database(L"04CNTINF"), TrackRecord(1) + 8, "FFFFFF00"));
+    Connect();
+    EXPECT_OK(SetMedium(e_lMediumProperty_MediumName, L"Long"));
+    ASSERT_OK(Save());
+    constexpr DWORD kMost = 0xFFFFFFFF;
+    ASSERT_EQ(TimesInFiles(), (Times{{kMost, kMost}, {kMost, kMost}, {kMost, kMost, 10000}, {kMost, kMost, 10000}}));
+    DeleteTrack(Track(1));
+    ASSERT_OK(Save());
+    const Times whole{{19000, 19000}, {19000, 19000}, {19000, 9000, 10000}, {19000, 9000, 10000}};
+    EXPECT_EQ(TimesInFiles(), whole);
+    Connect();
+    EXPECT_EQ(TimesForHost(), (Times{{19000}, {19000, 19000}, {19000, 9000, 10000}, {19000, 9000, 10000}}));
+}
+
+TEST_F(PlayTimes, OnAMalformedMediumNoCommitWritesATime) {
+    // The load shows the medium empty, and this process does not know what the tree's record holds.
     SpoilTreeList();
     Connect();
     ASSERT_EQ(MediumProperty(e_lMediumProperty_FormatLegal).boolVal, VARIANT_FALSE);
-    const Bytes tree = Database(L"01TREE01");
+    const FileContents before = AllFiles();
     EXPECT_OK(SetMedium(e_lMediumProperty_MediumName, L"Mine"));
-    ASSERT_OK(Save());
-    EXPECT_EQ(Database(L"01TREE01"), tree);
-    EXPECT_TRUE(Holds(L"02TREINF", TreeRecord(1) + 8, Joined({Hex("00004E20 0001 0080"), Frame("TIT2", L"Mine")})));
-
+    EXPECT_HR(Save(), 0x8004E017);
     AddGroup(Root(), L"New");
-    ASSERT_OK(Save());
-    EXPECT_TRUE(TreeHolds(L"01TREE01", "0001 0008 0000 0001 00*4  0001 01 00 0000 0000", "0000 0002 0000 0000 00*4"));
-    EXPECT_TRUE(Holds(L"03GINF01", GroupRecord(1) + 8, Hex("00000000")));
-    EXPECT_TRUE(Holds(L"02TREINF", TreeRecord(1) + 8, Hex("00000000")));
+    EXPECT_HR(Save(), 0x8004E017);
+    EXPECT_THAT(ChangedSince(before), testing::IsEmpty());
 }
 
 /// Edits of every kind, each followed by a commit, on the library whose audio files play for less than its records say.

@@ -33,7 +33,8 @@ std::vector<Bytes> Titled(std::initializer_list<std::wstring_view> titles) {
 }
 
 CTreeTest::CTreeTest()
-    : m_context{*this, m_contents, m_properties, m_player.Protocol(), m_player.Id(), {m_player.Drive() - 'A'}} {
+    : m_context{*this,          m_contents, m_properties, m_player.Protocol(), m_player.Id(), {m_player.Drive() - 'A'},
+                m_recordedFiles} {
     const SItemTreeEntry groups{e_lItem_Container, 0x0D, {1, 2, 3, 4, 5, 6, 7, 8}};
     const std::vector<LONG> trackDepths{3, 4, 5, 6, 7, 8, 9};
     const SItemTreeDescriptor trees[] = {

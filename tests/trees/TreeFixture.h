@@ -76,6 +76,7 @@ protected:
     CAccessedPlayer m_player;
     CQadMediumContents m_contents;
     CQadPropertyHelper m_properties{m_contents, e_lCharSet_UTF_16_BE};
+    CRecordedFiles m_recordedFiles;
     STreeContext m_context;
     CBasicGroupTree m_basic{m_context};
     TrackMap m_tracks;

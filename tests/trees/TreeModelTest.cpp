@@ -167,7 +167,7 @@ TEST_F(TreeModel, AGroupThatHoldsTracksIsNotGivenSubgroups) {
     EXPECT_EQ(Outline(tree), L"() A(1) A((2 3))");
 }
 
-TEST_F(TreeModel, PlayTimesNeverFallBelowZeroAndASaturatedOneStays) {
+TEST_F(TreeModel, PlayTimesNeverFallBelowZeroAndASaturatedOneStaysUntilTheNextCount) {
     auto& tree = NewTree<CBfMandatoryGenreTree>();
     tree.AddTrack(NewTrack({{kGenre, L"A"}}, 0xFFFFFFF0));
     tree.AddTrack(NewTrack({{kGenre, L"B"}}, 0x20));
@@ -178,9 +178,10 @@ TEST_F(TreeModel, PlayTimesNeverFallBelowZeroAndASaturatedOneStays) {
     tree.RemoveTrack(Track(1));
     tree.RemoveTrack(Track(2));
     EXPECT_EQ(PlayTimeOf(At(tree, {0})), 0);
+    EXPECT_EQ(tree.GetTotalPlayTime(), 0xFFFFFFFF); // what was taken off is not known
     tree.UpdateTreeCounts();
     EXPECT_EQ(PlayTimeOf(At(tree, {0})), 1);
-    EXPECT_EQ(tree.GetTotalPlayTime(), 0xFFFFFFFF);
+    EXPECT_EQ(tree.GetTotalPlayTime(), 1);
 }
 
 TEST_F(TreeModel, OnlyAGroupsOwnTracksCountInItsPlayTime) {

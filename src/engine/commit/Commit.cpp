@@ -57,10 +57,7 @@ void WriteTreeInformation(CLibrary& library) {
         UpdateTreeFringeTitle(library);
         return;
     }
-    // Where this process does not know the basic group tree's time, as after a load that found the files malformed, the
-    // time follows the groups that the commit writes into the tree's file.
-    const bool basicTreeTimeUnknown = !library.basicTree.GetRecordedPlayTime() && changes.HasAny(kBasicTreeChanges);
-    if (changes.HasAny(kTrackCameOrWent) || basicTreeTimeUnknown) {
+    if (changes.HasAny(kTrackCameOrWent)) {
         Run([&] { UpdateTreeFringePlayTime(library); });
     }
     if (changes.HasAny(e_Change_MediumProperty)) {
@@ -89,6 +86,10 @@ void Commit(CLibrary& library, std::atomic<int>& percent) {
     };
 
     reach(0);
+    // A medium that loaded malformed is shown empty, while its files still record its library: what a commit wrote
+    // there would make that unreachable. Erasing the medium starts anew.
+    Require(library.IsFormatLegal(), E_KIV_BADFORMAT,
+            "#ERROR# The database files are malformed; nothing is written. [0x%08X]");
     // Each database file is opened and flushed once, and gets only the bytes that differ from what it holds.
     CWriteSession writes(library.player.DeviceId());
     Logged([&] { CheckDiskFreeSpaceForCommit(library); }, "ERROR: 0x%08X");

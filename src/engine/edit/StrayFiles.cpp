@@ -21,9 +21,11 @@ std::vector<STrackFile> FindTrackFiles(const CPlayer& player, HRESULT& result) {
     return files;
 }
 
-/// Each track accounts for one file of its number: the one at its own place or, without that, the first found.
+/// Each track accounts for one file of its number: the one at its own place or, without that, the first found. So does
+/// each number that a tree file records, though the load may have passed its record over.
 Paths FindStrayTrackFiles(const CLibrary& library, HRESULT& result) {
-    const std::vector<ULONG> numbers = library.CollectDescriptorNumbers().tracks;
+    std::vector<ULONG> numbers = library.CollectDescriptorNumbers().tracks;
+    std::ranges::copy(library.recordedFiles.Tracks(), std::back_inserter(numbers));
     std::unordered_set<ULONG> unmatched(numbers.begin(), numbers.end());
     std::vector<STrackFile> files = FindTrackFiles(library.player, result);
     std::erase_if(files,
@@ -37,14 +39,17 @@ Paths FindStrayTrackFiles(const CLibrary& library, HRESULT& result) {
     return strays;
 }
 
+bool FirstPicturesOnly(const CLibrary& library) {
+    return library.mode.Get() == e_KivApiBehavior_Normal;
+}
+
 /// Adds the pictures of a tree's groups as "FOLDER\NAME", in capitals.
 void CollectGroupPictureNames(const CLibrary& library, const CExtensionTreeHelper& tree,
                               std::set<std::wstring>& names) {
     for (const ItemId group : library.contents.GetDescendantItems(tree.GetRootItemId(), e_lItem_Container)) {
         for (const CKivBaseType& value : library.contents.FindItemProperty(group, e_lItemFringe_ImageFilePath)) {
-            const std::wstring text = value.GetText();
-            names.insert(ToUpperAscii(text.substr(text.find(L';') + 1)));
-            if (library.mode.Get() == e_KivApiBehavior_Normal) {
+            names.insert(PictureNameOf(value.GetText()));
+            if (FirstPicturesOnly(library)) {
                 break;
             }
         }
@@ -64,7 +69,9 @@ Paths FindStrayPictureFiles(const CLibrary& library) {
         }
         const std::wstring folder = name + L'\\';
         for (const std::wstring& fileName : FindNames(library.player, kFolder + folder + L"*.*")) {
-            if (const std::wstring picture = folder + fileName; !inUse.contains(ToUpperAscii(picture))) {
+            const std::wstring picture = folder + fileName;
+            const std::wstring key = ToUpperAscii(picture);
+            if (!inUse.contains(key) && !library.recordedFiles.NamesPicture(key, FirstPicturesOnly(library))) {
                 strays.push_back(kFolder + picture);
             }
         }

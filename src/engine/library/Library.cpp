@@ -38,7 +38,7 @@ std::vector<SItemTreeDescriptor> ItemTreeDescriptors() {
 
 CLibrary::CLibrary(const CPlayer& ownPlayer, CDatabaseMode& ownMode, bool keepsChangeLog)
     : player(ownPlayer), mode(ownMode), properties(contents, g_characterSet),
-      context{*this, contents, properties, player.Protocol(), player.DeviceId(), player.Drive()},
+      context{*this, contents, properties, player.Protocol(), player.DeviceId(), player.Drive(), recordedFiles},
       treeManager(player.DeviceId()), basicTree(context), trees(context),
       changeLog(context, player.Protocol(), keepsChangeLog) {
     Check(contents.Open(player.DeviceId()));

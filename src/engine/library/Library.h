@@ -26,6 +26,7 @@ public:
 
     CQadMediumContents contents;
     const CQadPropertyHelper properties;
+    CRecordedFiles recordedFiles;
     const STreeContext context;
     CGroupTreeManager treeManager;
     CBasicGroupTree basicTree;

@@ -4,10 +4,16 @@
 #include <vector>
 
 std::optional<ULONG> CNumberPool::Take() {
-    if (!m_unused.empty()) {
-        return m_unused.extract(m_unused.begin()).value();
+    const auto isFree = [&](ULONG number) { return !m_withheld.contains(number); };
+    if (const auto free = std::ranges::find_if(m_unused, isFree); free != m_unused.end()) {
+        return m_unused.extract(free).value();
     }
-    return m_highest < kMaxNumber ? std::optional(++m_highest) : std::nullopt;
+    while (m_highest < kMaxNumber) {
+        if (isFree(++m_highest)) {
+            return m_highest;
+        }
+    }
+    return std::nullopt;
 }
 
 void CNumberPool::Free(ULONG number) {

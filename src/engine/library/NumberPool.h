@@ -15,6 +15,8 @@ public:
 
     /// None when every number is taken.
     std::optional<ULONG> Take();
+    /// Take() never hands the number out again, though it stays unused, as the tree file records it.
+    void Withhold(ULONG number) { m_withheld.insert(number); }
     /// 0 is no number and is ignored.
     void Free(ULONG number);
     /// Makes every number up to the highest one known free, unless it is among `used`.
@@ -27,4 +29,5 @@ public:
 private:
     std::set<ULONG> m_unused;
     ULONG m_highest = 0;
+    std::set<ULONG> m_withheld;
 };

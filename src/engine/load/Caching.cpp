@@ -68,7 +68,7 @@ void CacheInfoRecords(CLibrary& library, const STreeRecords& records, const SBas
                     Check(opened, "CKivFormatFringeGrpFile::Init( %lS ) failed. [0x%08X]",
                           CKivFormatFringeGrpFile::MakeFilePath(kBasicTreeNumber));
                 })) {
-                groupRecords = PrepareGroupFringeFile(groupFile, records.groups).value();
+                groupRecords = PrepareGroupFringeFile(groupFile, records.groups, library.recordedFiles).value();
             } else {
                 anew.emplace_back([&library] {
                     CKivFormatFringeGrpFile(library.context.deviceId, kBasicTreeNumber)
@@ -203,11 +203,12 @@ void CacheToMediumContents(CLibrary& library) {
 
     // All has been read.
     std::ranges::for_each(anew, [](const std::function<void()>& make) { make(); });
+    // The player's own trees take the frames that it asks for before any of their files is made anew.
+    Guarded([&] { CreateRequestedBrowseFlows(library, &tracks); }); // most players ask for none, by refusing
     bool treeFilesAnew = false;
     for (const SLostTree& lost : lostTrees) {
         CacheExtensionTree(*lost.tree, [&] { lost.tree->MakeLostFilesAnew(lost.files, tracks); });
         treeFilesAnew |= lost.files == CExtensionTreeHelper::ELostFiles::TreeFile;
     }
-    Guarded([&] { CreateRequestedBrowseFlows(library, &tracks); }); // most players ask for none, by refusing
     WriteSharedFiles(library, treeFilesAnew);
 }

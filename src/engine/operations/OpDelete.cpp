@@ -25,6 +25,7 @@ void COpDelete::End() {
     Check(library->contents.DeleteItem({&m_track, 1}).front(), "#ERROR# DeleteItem () hr = 0x%08x");
 
     library->trackNumbers.Free(number);
+    library->recordedFiles.ForgetTrack(number); // a file of its number that comes back is a stray
     library->changes.Raise(e_Change_TrackDeleted);
     library->changes.Forget(m_track);
     SubtractPlayTime(*library, group, playTime);

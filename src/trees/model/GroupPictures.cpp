@@ -156,5 +156,6 @@ void CGroupPictures::DeletePendingPictureFiles() {
     for (const std::wstring& path : std::exchange(m_pending, {})) {
         m_context.protocol.SetFileAttribute(m_context.deviceId.c_str(), path.c_str(), e_lFileAttribute_Normal);
         m_context.protocol.DeleteFile(m_context.deviceId.c_str(), path.c_str());
+        m_context.recordedFiles.ForgetPicture(std::wstring_view(path).substr(kAudioFolder.size()));
     }
 }

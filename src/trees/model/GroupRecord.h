@@ -32,5 +32,7 @@ void WriteFrames(const CQadMediumContents& contents, CFringeItem record, ItemId 
 
 /// Gives the item the text of each of these frames that the record has.
 void ReadFrames(const CQadPropertyHelper& properties, CFringeItem record, ItemId item, std::span<const FourCC> frames);
+/// The stored values of the pictures that a group's record names. The first value is there even when it is empty.
+ValueList GroupPicturesOf(CFringeItem record);
 /// Gives the group its duration, playlist sync id, revision and pictures.
 void ReadGroupHead(CQadMediumContents& contents, CFringeGroupItem record, ItemId group);

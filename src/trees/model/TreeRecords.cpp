@@ -87,7 +87,9 @@ std::optional<STreeRecords> InitIndexClasses(const STreeContext& context, TreeNu
         return std::nullopt;
     }
     if (Logged([&] { return file.ReadFileHeader(); }, " CKivFormatTreeFile::Init( %lS ) failed. [0x%08X]", path)) {
-        return file.Read();
+        STreeRecords records = file.Read();
+        context.recordedFiles.AddTracks(records.tracks);
+        return records;
     }
     return std::nullopt;
 }
