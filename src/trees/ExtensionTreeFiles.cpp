@@ -102,8 +102,9 @@ void CExtensionTreeHelper::MakeLostFilesAnew(ELostFiles lost, const TrackMap& tr
         }
         MakeGroupFringeFile();
         const STreeRecords records = MakeTreeBlocks(m_context, m_root);
-        ClearChangedItems();
+        // Read back as from a sound file, so that nothing refers to the groups that the filing made.
         ClearTree();
+        ForgetGroups();
         OrMismatch([&] { return CacheRecords(records, tracks); });
         return;
     }

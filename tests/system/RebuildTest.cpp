@@ -1,0 +1,50 @@
+// A browse tree whose file is lost is filed anew from the tracks' records at load: it then takes new tracks into its
+// own groups, keeps the pictures that its groups had, and reads no audio file.
+#include "tests/system/DamagedMedium.h"
+
+using testing::IsEmpty;
+
+namespace {
+
+class Rebuild : public CDamagedMediumTest {
+protected:
+    /// How the player's tree file is lost: deleted, or cut to so many bytes.
+    static constexpr std::optional<std::size_t> kLosses[] = {std::nullopt, 0, 1};
+
+    /// The player's own tree, with its title.
+    std::wstring PlayersTree() const {
+        const ItemId tree = Children(Root(e_lItemTree_DataBase)).back();
+        return std::wstring(BstrView(Property(tree, e_lItemFringe_Title).bstrVal)) + L'(' + Outline(tree) + L')';
+    }
+
+    static std::string LossName(std::optional<std::size_t> size) {
+        return size ? "cut to " + std::to_string(*size) + (*size == 1 ? " byte" : " bytes") : "deleted";
+    }
+};
+
+TEST_F(Rebuild, ThePlayersTreeFiledAnewTakesTracksFiledInTheSameSessionIntoItsOwnGroups) {
+    // Other files that the load also makes anew.
+    for (const wchar_t* alsoLost : {L"", L"07GTCHLG", L"02TREINF"}) {
+        for (const std::optional<std::size_t> loss : kLosses) {
+            SCOPED_TRACE(testing::Message() << "01TREE2D " << LossName(loss) << " " << ToNarrow(alsoLost));
+            RestoreCommitted();
+            Cut(L"01TREE2D", loss);
+            if (*alsoLost != 0) {
+                Cut(alsoLost, std::nullopt);
+            }
+            Connect();
+            ASSERT_TRUE(IsLegal());
+            const std::vector<ItemId> groups = Children(Root());
+            // Ann's, on Beta: a transfer. Bob's on Alpha, retitled: a refiling.
+            AddSong(groups.at(1), L"Tres", L"Ann", L"Beta", L"Pop");
+            ASSERT_OK(Set(Children(Children(groups.at(2)).at(0)).at(1), e_lItemFringe_Title, L"Cinco"));
+            ASSERT_OK(Save());
+            Connect();
+            EXPECT_EQ(
+                PlayersTree(),
+                L"By artist and album(Ann(Alpha(One),Beta(Three,Tres)),Bob(Beta(Two),Alpha(Cinco)),Cy(Gamma(Four)))");
+        }
+    }
+}
+
+} // namespace
