@@ -1,5 +1,6 @@
 // A tree's two files: writing them, and building the tree from them.
 #include "foundation/Trace.h"
+#include "platform/ScopeExit.h"
 #include "trees/ExtensionTreeHelper.h"
 #include "trees/model/GroupRecord.h"
 
@@ -124,6 +125,8 @@ void CExtensionTreeHelper::FileTracksAnew(const TrackMap& tracks) {
     // In the order of their numbers, which is the order in which they came.
     std::vector<std::pair<WORD, ItemId>> byNumber(tracks.begin(), tracks.end());
     std::ranges::sort(byNumber);
+    m_filingFromRecords = true;
+    const CScopeExit filed([&] { m_filingFromRecords = false; });
     for (const auto& [number, track] : byNumber) {
         AddTrack(track);
     }

@@ -122,6 +122,9 @@ protected:
 
     /// The child limit of the tree's groups.
     virtual LONG GetMaxChildTracks() const = 0;
+    /// While the tree is filed anew at load. The tracks' records have all been read then, and the filing takes what it
+    /// needs from them alone: reading every track's audio file would cost many times the load.
+    bool IsFilingFromRecords() const { return m_filingFromRecords; }
     virtual ESecondItemType GetRootItemType() const { return e_SecondItem_Root; }
     /// Deletes the root with all below it, and forgets the groups.
     void DeleteRootItem();
@@ -183,6 +186,7 @@ private:
     WORD m_depth = 0;
     bool m_modified = false;
     bool m_keepItems = false;
+    bool m_filingFromRecords = false;
     std::optional<DWORD> m_recordedPlayTime;
     CGroupNumbers m_groupNumbers;
     std::set<ItemId> m_changedGroups;

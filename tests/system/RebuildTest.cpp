@@ -8,6 +8,8 @@ namespace {
 
 class Rebuild : public CDamagedMediumTest {
 protected:
+    using CDamagedMediumTest::CDamagedMediumTest;
+
     /// How the player's tree file is lost: deleted, or cut to so many bytes.
     static constexpr std::optional<std::size_t> kLosses[] = {std::nullopt, 0, 1};
 
@@ -45,6 +47,19 @@ TEST_F(Rebuild, ThePlayersTreeFiledAnewTakesTracksFiledInTheSameSessionIntoItsOw
                 L"By artist and album(Ann(Alpha(One),Beta(Three,Tres)),Bob(Beta(Two),Alpha(Cinco)),Cy(Gamma(Four)))");
         }
     }
+}
+
+TEST_F(Rebuild, EveryBrowseTreeFiledAnewTakesWhatItNeedsFromTheRecordsAndOpensNoAudioFile) {
+    RestoreCommitted();
+    for (const wchar_t* tree : {L"01TREE02", L"01TREE03", L"01TREE04", L"01TREE2D"}) {
+        Cut(tree, std::nullopt);
+    }
+    // The sort of a tree compares each track many times: a read that fails would be tried again at every comparison.
+    m_player.Io().Fail({sim::EIo::Open, sim::SIoSelector::kEvery, L".TVA"});
+    Connect();
+    EXPECT_EQ(m_player.Io().FaultCount(), 0);
+    ASSERT_TRUE(IsLegal());
+    EXPECT_EQ(Everything(), kEverything);
 }
 
 } // namespace
