@@ -2,7 +2,9 @@
 #include "foundation/Trace.h"
 #include "platform/ScopeExit.h"
 #include "trees/ExtensionTreeHelper.h"
+#include "trees/model/Comparison.h"
 #include "trees/model/GroupRecord.h"
+#include "trees/model/PicturesByTitle.h"
 
 std::optional<CRecordRun> PrepareGroupFringeFile(CKivFormatFringeGrpFile& file, std::span<const SGroupRecord> groups) {
     // The records of the groups must be there. Opening a missing file would create it.
@@ -97,7 +99,8 @@ void CExtensionTreeHelper::MakeLostFilesAnew(ELostFiles lost, const TrackMap& tr
         MakeTreeFile();
         if (AcceptsRebuiltTrack()) {
             // Its groups are numbered anew, so that the records which the group file holds are no longer theirs: they
-            // would give a group the pictures of another.
+            // would give a group the pictures of another. Only the titles tell whose the pictures were.
+            KeepPicturesByTitle();
             CKivFormatFringeGrpFile file(m_context.deviceId, GetTreeNumber());
             MakeGroupFringeFileAnew(file);
         }
@@ -109,6 +112,38 @@ void CExtensionTreeHelper::MakeLostFilesAnew(ELostFiles lost, const TrackMap& tr
         OrMismatch([&] { return CacheRecords(records, tracks); });
         return;
     }
+    }
+}
+
+void CExtensionTreeHelper::KeepPicturesByTitle() {
+    std::optional<CPicturesByTitle> recorded;
+    // A group file that cannot be read is made anew all the same.
+    if (FAILED(Guarded([&] { recorded.emplace(m_context.deviceId, GetTreeNumber()); })) || recorded->IsEmpty()) {
+        return;
+    }
+    std::unordered_map<std::wstring, std::vector<ItemId>> groupsByKey;
+    for (const ItemId group : m_contents.GetDescendantItems(m_root, e_lItem_Container)) {
+        groupsByKey[GroupKey(m_properties, group)].push_back(group);
+    }
+    bool kept = false;
+    for (const auto& [key, groups] : groupsByKey) {
+        // A picture whose file has gone belongs to a group that was deleted, whose record stayed.
+        if (const ValueList* pictures = groups.size() == 1 ? recorded->Find(key) : nullptr;
+            pictures && m_pictures.AreOnPlayer(*pictures)) {
+            Check(m_contents.SetItemProperty(groups.front(), e_lItemFringe_ImageFilePath, *pictures));
+            kept = true;
+        }
+    }
+    if (!kept) {
+        return;
+    }
+    // Until the player asks for its frames, the tree has those that its records need.
+    for (const FourCC frame : {kFirstPictureFrame, kFurtherPicturesFrame}) {
+        if (!HasFringeFrame(frame)) {
+            const std::size_t count = GetFringeFrameCount();
+            Require(count < m_fringeFrames.size(), E_FAIL);
+            m_fringeFrames.at(count) = frame;
+        }
     }
 }
 

@@ -171,6 +171,9 @@ private:
     /// From the root's child down to the item's parent.
     std::vector<ItemId> CollectParentGroups(ItemId item) const;
     void FileTracksAnew(const TrackMap& tracks);
+    /// Gives each group filed anew the pictures of the record in the group file that has its title, where no other
+    /// group and no other record with pictures has that title. Reads the group file before it is made anew.
+    void KeepPicturesByTitle();
     /// Empty, with room for the tree's frames in each record.
     void MakeGroupFringeFileAnew(CKivFormatFringeGrpFile& file) const;
     /// False where the group file is lost.

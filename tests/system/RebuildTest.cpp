@@ -62,4 +62,64 @@ TEST_F(Rebuild, EveryBrowseTreeFiledAnewTakesWhatItNeedsFromTheRecordsAndOpensNo
     EXPECT_EQ(Everything(), kEverything);
 }
 
+/// The player's tree takes pictures.
+class PicturesOfARebuiltTree : public Rebuild {
+protected:
+    PicturesOfARebuiltTree() : Rebuild({"TIT2"_4cc, "PICP"_4cc, "PIC0"_4cc}) {}
+
+    ItemId PlayersRoot() const { return Children(Root(e_lItemTree_DataBase)).back(); }
+
+    /// The titles of the groups below, each with its picture: "Ann[E:\\...JPG](Beta)".
+    std::wstring PicturedGroups(ItemId parent) const {
+        std::wstring outline;
+        for (const ItemId group : Children(parent)) {
+            EKivItem type{};
+            Check(m_manager->GetItemType(Id(), group, &type));
+            if (type != e_lItem_Container) {
+                continue;
+            }
+            outline.append(outline.empty() ? L"" : L",").append(BstrView(Property(group, e_lItemFringe_Title).bstrVal));
+            if (const CVariant picture = Property(group, e_lItemFringe_ImageFilePath); picture.vt == VT_BSTR) {
+                outline.append(L"[").append(BstrView(picture.bstrVal)).append(L"]");
+            }
+            const std::wstring below = PicturedGroups(group);
+            outline.append(below.empty() ? below : L'(' + below + L')');
+        }
+        return outline;
+    }
+};
+
+TEST_F(PicturesOfARebuiltTree, StayWithTheGroupsOfTheirTitlesAndWithNoOther) {
+    // Track 1's number goes to one of Bob's, so that the tree filed anew in the order of the numbers has Bob's groups
+    // first, and Bob takes the number that Ann had.
+    const ItemId rock = Children(Root()).at(0);
+    DeleteTrack(Children(rock).at(0));
+    AddSong(rock, L"Uno", L"Bob", L"Delta", L"Soul");
+    const std::vector<ItemId> artists = Children(PlayersRoot()); // behind the untitled group of those beyond the limit
+    ASSERT_EQ(Outline(PlayersRoot()), L"Ann(Beta(Three)),Bob(Beta(Two),Alpha(Five),Delta(Uno)),Cy(Gamma(Four))");
+    ASSERT_OK(SetPicture(artists.at(1)));
+    ASSERT_OK(SetPicture(Children(artists.at(3)).at(0)));
+    ASSERT_OK(Save());
+    constexpr const wchar_t* kPictured = L"Ann[E:\\TVRAUDIO\\20P02\\IT0002P0.JPG](Beta),Bob(Beta,Alpha,Delta),Cy(Gamma["
+                                         L"E:\\TVRAUDIO\\20P08\\IT0008P0.JPG])";
+    ASSERT_EQ(PicturedGroups(PlayersRoot()), kPictured);
+    m_committed = AllFiles();
+
+    for (const std::optional<std::size_t> loss : kLosses) {
+        SCOPED_TRACE(LossName(loss));
+        RestoreCommitted();
+        Cut(L"01TREE2D", loss);
+        Connect();
+        ASSERT_TRUE(IsLegal());
+        EXPECT_EQ(PicturedGroups(PlayersRoot()), L"Bob(Delta,Beta,Alpha),Ann[E:\\TVRAUDIO\\20P02\\IT0002P0.JPG](Beta),"
+                                                 L"Cy(Gamma[E:\\TVRAUDIO\\20P08\\IT0008P0.JPG])");
+        EXPECT_EQ(StrayFiles(), std::pair(S_OK, std::vector<std::wstring>{}));
+        const std::wstring loaded = PicturedGroups(PlayersRoot());
+        ASSERT_OK(Save());
+        Connect();
+        EXPECT_EQ(PicturedGroups(PlayersRoot()), loaded);
+        EXPECT_EQ(StrayFiles(), std::pair(S_OK, std::vector<std::wstring>{}));
+    }
+}
+
 } // namespace

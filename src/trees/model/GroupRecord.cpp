@@ -22,8 +22,9 @@ std::wstring FurtherPictures(ValueView pictures) {
     return joined;
 }
 
-/// The first value is there even when it is empty.
-ValueList MakeGroupImagePathProperty(CFringeItem record) {
+} // namespace
+
+ValueList GroupPicturesOf(CFringeItem record) {
     ValueList pictures{CKivBaseType::FromText(record.FindFrameText(kFirstPictureFrame).value_or(std::wstring()))};
     const std::wstring further = record.FindFrameText(kFurtherPicturesFrame).value_or(std::wstring());
     for (std::size_t begin = 0; begin < further.size();) {
@@ -35,8 +36,6 @@ ValueList MakeGroupImagePathProperty(CFringeItem record) {
     }
     return pictures;
 }
-
-} // namespace
 
 std::wstring FrameTextOf(const CQadMediumContents& contents, ItemId item, FourCC frame) {
     if (frame == kFurtherPicturesFrame) {
@@ -76,5 +75,5 @@ void ReadGroupHead(CQadMediumContents& contents, CFringeGroupItem record, ItemId
     contents.SetItemValue(group, e_lItemAudio_Duration, CKivBaseType::FromHyper(record.GetDuration()));
     contents.SetItemValue(group, e_lItemInfo_PlaylistSyncId, CKivBaseType::FromUlong(record.GetPlaylistSyncId()));
     contents.SetItemValue(group, e_lItemInfo_PlaylistRevision, CKivBaseType::FromUlong(record.GetPlaylistRevision()));
-    Check(contents.SetItemProperty(group, e_lItemFringe_ImageFilePath, MakeGroupImagePathProperty(record)));
+    Check(contents.SetItemProperty(group, e_lItemFringe_ImageFilePath, GroupPicturesOf(record)));
 }
