@@ -2,8 +2,6 @@
 // own groups, keeps the pictures that its groups had, and reads no audio file.
 #include "tests/system/DamagedMedium.h"
 
-using testing::IsEmpty;
-
 namespace {
 
 class Rebuild : public CDamagedMediumTest {
@@ -36,6 +34,8 @@ TEST_F(Rebuild, ThePlayersTreeFiledAnewTakesTracksFiledInTheSameSessionIntoItsOw
             }
             Connect();
             ASSERT_TRUE(IsLegal());
+            ASSERT_EQ(PlayersTree(),
+                      L"By artist and album(Ann(Alpha(One),Beta(Three)),Bob(Beta(Two),Alpha(Five)),Cy(Gamma(Four)))");
             const std::vector<ItemId> groups = Children(Root());
             // Ann's, on Beta: a transfer. Bob's on Alpha, retitled: a refiling.
             AddSong(groups.at(1), L"Tres", L"Ann", L"Beta", L"Pop");
