@@ -22,7 +22,7 @@ protected:
     }
 };
 
-TEST_F(Rebuild, ThePlayersTreeFiledAnewTakesTracksFiledInTheSameSessionIntoItsOwnGroups) {
+TEST_F(Rebuild, ThePlayersTreeFiledAnewTakesTracksFiledBeforeTheNextLoadIntoItsOwnGroups) {
     // Other files that the load also makes anew.
     for (const wchar_t* alsoLost : {L"", L"07GTCHLG", L"02TREINF"}) {
         for (const std::optional<std::size_t> loss : kLosses) {
