@@ -178,9 +178,47 @@ double CopyRatio() {
     return Median(ratios);
 }
 
+struct SRebuild {
+    double ratio;
+    int audioOpens;
+};
+
+/// The load of the full library with its album tree's file lost, which files that tree anew, over the load with the
+/// file there; and how many audio files the first tried to open, of which the player holds none.
+SRebuild TimeRebuild() {
+    constexpr const wchar_t* kAlbumTree = L"\\TVRAUDIO\\01TREE03.DAT";
+    constexpr std::size_t kAlbumTreeIndex = 1;
+    const sim::CSimulatedPlayer hardware;
+    stored::Write(hardware, stored::LargeLibrary(kFullSize));
+    const auto timeLoad = [] {
+        std::optional<SHost> host;
+        const double seconds = Seconds([&] { host.emplace(); });
+        // A database that was refused, or a tree that was left empty, would load very quickly.
+        const CPlayer& player = host->player;
+        Require(Browse(player, player.Children(player.Root(e_lItemTree_DataBase)).at(kAlbumTreeIndex)) == kFullSize,
+                E_KIV_BADFORMAT);
+        return seconds;
+    };
+    std::vector<double> ratios;
+    int audioOpens = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const double sound = timeLoad();
+        hardware.Remove(kAlbumTree);
+        hardware.Io().Reset();
+        const double rebuilt = timeLoad();
+        ratios.push_back(rebuilt / sound);
+        for (const auto& [path, kinds] : hardware.Io().CallsByPath()) {
+            const auto opens = kinds.find(sim::EIo::Open);
+            audioOpens += path.ends_with(L".TVA") && opens != kinds.end() ? opens->second : 0;
+        }
+    }
+    return {Median(ratios), audioOpens / kRounds};
+}
+
 /// Leaves the full library on the player.
 void PrintTimes() {
     Print("copy_ratio", CopyRatio());
+    const SRebuild rebuild = TimeRebuild();
     const STimes empty = TimeLibrary(0);
     const STimes tenth = TimeLibrary(kTenthSize);
     const STimes full = TimeLibrary(kFullSize);
@@ -193,6 +231,8 @@ void PrintTimes() {
     Print("commit_growth", growth(&STimes::commit));
     Print("browse_growth", growth(&STimes::browse));
     Print("transfer_growth", Median(full.transfer) / Median(empty.transfer));
+    Print("rebuild_ratio", rebuild.ratio);
+    Print("rebuild_audio_opens", rebuild.audioOpens);
 }
 
 // A model of a player's bus, on which the count of calls and bytes matters and the CPU does not. Seeks and queries are

@@ -1,7 +1,10 @@
 // A tree's two files: writing them, and building the tree from them.
 #include "foundation/Trace.h"
+#include "platform/ScopeExit.h"
 #include "trees/ExtensionTreeHelper.h"
+#include "trees/model/Comparison.h"
 #include "trees/model/GroupRecord.h"
+#include "trees/model/PicturesByTitle.h"
 
 std::optional<CRecordRun> PrepareGroupFringeFile(CKivFormatFringeGrpFile& file, std::span<const SGroupRecord> groups,
                                                  CRecordedFiles& recorded) {
@@ -128,17 +131,51 @@ void CExtensionTreeHelper::MakeLostFilesAnew(ELostFiles lost, const TrackMap& tr
         MakeTreeFile();
         if (AcceptsRebuiltTrack()) {
             // Its groups are numbered anew, so that the records which the group file holds are no longer theirs: they
-            // would give a group the pictures of another.
+            // would give a group the pictures of another. Only the titles tell whose the pictures were.
+            KeepPicturesByTitle();
             CKivFormatFringeGrpFile file(m_context.deviceId, GetTreeNumber());
             MakeGroupFringeFileAnew(file);
         }
         MakeGroupFringeFile();
         const STreeRecords records = MakeTreeBlocks(m_context, m_root);
-        ClearChangedItems();
+        // Read back as from a sound file, so that nothing refers to the groups that the filing made.
         ClearTree();
+        ForgetGroups();
         OrMismatch([&] { return CacheRecords(records, tracks); });
         return;
     }
+    }
+}
+
+void CExtensionTreeHelper::KeepPicturesByTitle() {
+    std::optional<CPicturesByTitle> recorded;
+    // A group file that cannot be read is made anew all the same.
+    if (FAILED(Guarded([&] { recorded.emplace(m_context.deviceId, GetTreeNumber()); })) || recorded->IsEmpty()) {
+        return;
+    }
+    std::unordered_map<std::wstring, std::vector<ItemId>> groupsByKey;
+    for (const ItemId group : m_contents.GetDescendantItems(m_root, e_lItem_Container)) {
+        groupsByKey[GroupKey(m_properties, group)].push_back(group);
+    }
+    bool kept = false;
+    for (const auto& [key, groups] : groupsByKey) {
+        // A picture whose file has gone belongs to a group that was deleted, whose record stayed.
+        if (const ValueList* pictures = groups.size() == 1 ? recorded->Find(key) : nullptr;
+            pictures && m_pictures.AreOnPlayer(*pictures)) {
+            Check(m_contents.SetItemProperty(groups.front(), e_lItemFringe_ImageFilePath, *pictures));
+            kept = true;
+        }
+    }
+    if (!kept) {
+        return;
+    }
+    // Until the player asks for its frames, the tree has those that its records need.
+    for (const FourCC frame : {kFirstPictureFrame, kFurtherPicturesFrame}) {
+        if (!HasFringeFrame(frame)) {
+            const std::size_t count = GetFringeFrameCount();
+            Require(count < m_fringeFrames.size(), E_FAIL);
+            m_fringeFrames.at(count) = frame;
+        }
     }
 }
 
@@ -155,6 +192,8 @@ void CExtensionTreeHelper::FileTracksAnew(const TrackMap& tracks) {
     // In the order of their numbers, which is the order in which they came.
     std::vector<std::pair<WORD, ItemId>> byNumber(tracks.begin(), tracks.end());
     std::ranges::sort(byNumber);
+    m_filingFromRecords = true;
+    const CScopeExit filed([&] { m_filingFromRecords = false; });
     for (const auto& [number, track] : byNumber) {
         AddTrack(track);
     }

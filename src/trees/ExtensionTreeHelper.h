@@ -127,6 +127,9 @@ protected:
 
     /// The child limit of the tree's groups.
     virtual LONG GetMaxChildTracks() const = 0;
+    /// While the tree is filed anew at load. The tracks' records have all been read then, and the filing takes what it
+    /// needs from them alone: reading every track's audio file would cost many times the load.
+    bool IsFilingFromRecords() const { return m_filingFromRecords; }
     virtual ESecondItemType GetRootItemType() const { return e_SecondItem_Root; }
     /// Deletes the root with all below it, and forgets the groups.
     void DeleteRootItem();
@@ -173,6 +176,9 @@ private:
     /// From the root's child down to the item's parent.
     std::vector<ItemId> CollectParentGroups(ItemId item) const;
     void FileTracksAnew(const TrackMap& tracks);
+    /// Gives each group filed anew the pictures of the record in the group file that has its title, where no other
+    /// group and no other record with pictures has that title. Reads the group file before it is made anew.
+    void KeepPicturesByTitle();
     /// Empty, with room for the tree's frames in each record.
     void MakeGroupFringeFileAnew(CKivFormatFringeGrpFile& file) const;
     /// False where the group file is lost.
@@ -192,6 +198,7 @@ private:
     WORD m_depth = 0;
     bool m_modified = false;
     bool m_keepItems = false;
+    bool m_filingFromRecords = false;
     std::optional<DWORD> m_recordedPlayTime;
     CGroupNumbers m_groupNumbers;
     std::set<ItemId> m_changedGroups;

@@ -11,9 +11,11 @@
 /// browse tree by artist and album, and the medium has a name.
 class CDamagedMediumTest : public CEditingHostTest {
 protected:
-    CDamagedMediumTest()
+    /// `playersFrames`: what the player asks its tree's group records to hold.
+    explicit CDamagedMediumTest(std::vector<FourCC> playersFrames = {"TIT2"_4cc})
         : CEditingHostTest(
-              {.keepsChangeLog = true, .browseFlows = {{L"By artist and album", {"TPE1"_4cc, "TALB"_4cc}}}}) {
+              {.keepsChangeLog = true,
+               .browseFlows = {{L"By artist and album", {"TPE1"_4cc, "TALB"_4cc}, 0, {}, std::move(playersFrames)}}}) {
         const ItemId rock = CreateGroup(L"Rock");
         const ItemId jazz = CreateGroup(L"Jazz");
         const ItemId live = AddGroup(CreateGroup(L"Folk"), L"Live");

@@ -239,7 +239,7 @@ TEST_F(LostFiles, ABrowseTreeLostWhileTracksAreRecordedIsFiledAnewFromThem) {
     }
 }
 
-TEST_F(LostFilesOfATreeWithPictures, ABrowseTreeLostIsFiledAnewWithNoGroupTakingThePictureOfAnother) {
+TEST_F(LostFilesOfATreeWithPictures, ABrowseTreeLostIsFiledAnewWithEachGroupKeepingItsPictureAndNoneTakingAnothers) {
     // Track 1's number goes to one of Bob's, so that a tree filed in the order of the numbers has Bob first.
     DeleteTrack(m_one);
     AddTrack(m_b, L"Four", 1, L"Bob");
@@ -253,16 +253,16 @@ TEST_F(LostFilesOfATreeWithPictures, ABrowseTreeLostIsFiledAnewWithNoGroupTaking
     Connect();
     EXPECT_TRUE(IsLegal());
     EXPECT_EQ(Outline(Children(Root(e_lItemTree_DataBase)).back()), L"Bob(Four,Two),Ann(Three)");
-    // Which group had the picture only the lost file told.
-    for (const ItemId group : Faces()) {
-        EXPECT_EQ(Property(group, e_lItemFringe_ImageFilePath).vt, VT_EMPTY);
-    }
-    EXPECT_EQ(StrayFiles(), std::pair(S_OK, std::vector<std::wstring>{L"E:\\TVRAUDIO\\20P01\\IT0001P0.JPG"}));
+    // Bob now has the number that was Ann's; the record's title tells whose the picture was.
+    EXPECT_EQ(Property(Faces().at(0), e_lItemFringe_ImageFilePath).vt, VT_EMPTY);
+    EXPECT_EQ(PictureOf(Faces().at(1)), L"E:\\TVRAUDIO\\20P01\\IT0001P0.JPG");
+    EXPECT_EQ(StrayFiles(), std::pair(S_OK, std::vector<std::wstring>{}));
     // Its records are those of the new groups alone, with the frames that the player asks for.
     EXPECT_EQ(Database(L"03GINF2D"),
               Joined({Hex("'GPIF' 0101 0000 01 00*7 'GPFB' 00000020 00000330 00*4 'GPFB' 0002 0190 00*8"),
                       Hex("00*8 0000012C 0003 0080"), Frame("TIT2", L"Bob"), Frame("PICP"), Frame("PIC0"),
-                      Hex("00*8 00000190 0003 0080"), Frame("TIT2", L"Ann"), Frame("PICP"), Frame("PIC0")}));
+                      Hex("00*8 00000190 0003 0080"), Frame("TIT2", L"Ann"),
+                      Frame("PICP", L"008016;20P01\\IT0001P0.JPG"), Frame("PIC0")}));
 }
 
 TEST_F(LostFilesOfATreeWithPictures, ABrowseTreeWhoseTitleIsLostIsKnownByItsLayoutForTheOneThatThePlayerAsksFor) {

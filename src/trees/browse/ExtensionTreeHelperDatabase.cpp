@@ -155,7 +155,10 @@ SPlace CExtensionTreeHelperDatabase::PlaceTrack(ItemId group, const ChildOrder& 
 
 ItemId CExtensionTreeHelperDatabase::InsertTrackSorted(ItemId track, ItemId group, EKivItemProperty id,
                                                        const VARIANT& key, ULONG flags) {
-    const auto order = [&](ItemId child) { return CompareTrackSortValue(m_context, key, child, id, flags); };
+    const auto order = [&](ItemId child) {
+        return IsFilingFromRecords() ? CompareStoredTrackValue(m_context, key, child, id, flags)
+                                     : CompareTrackSortValue(m_context, key, child, id, flags);
+    };
     return CreateTrackReference(track, PlaceTrack(group, order));
 }
 

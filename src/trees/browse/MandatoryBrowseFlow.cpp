@@ -35,8 +35,9 @@ ItemId CBfMandatoryArtistTree::AddTrack(ItemId track) {
 ItemId CBfMandatoryAlbumTree::AddTrack(ItemId track) {
     // The album is the one the database holds, also where the file that is read for the number names another.
     const std::wstring key = KeyOf(track);
-    // The track's record does not hold its number on the album.
-    if (m_properties.TextOrEmpty(track, e_lItemFringe_OriginalTrackNumber).empty()) {
+    // The track's record does not hold its number on the album. A tree filed anew from the records alone keeps such
+    // tracks in the order in which they came.
+    if (!IsFilingFromRecords() && m_properties.TextOrEmpty(track, e_lItemFringe_OriginalTrackNumber).empty()) {
         m_context.engine.MakeADFFringeToMediumContents(track);
     }
     return AddTrackBy(track, key, e_lItemFringe_OriginalTrackNumber, e_Compare_PadNumbers);

@@ -91,5 +91,10 @@ int CompareTrackSortValue(const STreeContext& context, const VARIANT& key, ItemI
     const ItemId track = context.contents.GetOriginalItem(reference);
     context.engine.CompleteTrackInfo(track);
     FetchTrackProperty(context, track, id);
-    return CompareWithProperty(context.properties, key, track, id, flags);
+    return CompareStoredTrackValue(context, key, reference, id, flags);
+}
+
+int CompareStoredTrackValue(const STreeContext& context, const VARIANT& key, ItemId reference, EKivItemProperty id,
+                            ULONG flags) {
+    return CompareWithProperty(context.properties, key, context.contents.GetOriginalItem(reference), id, flags);
 }

@@ -28,5 +28,9 @@ bool HasEmptyGroupTitle(const CQadPropertyHelper& properties, ItemId group);
 
 // A missing value counts as the empty one of the key's type.
 int CompareSortKeyValue(const CQadPropertyHelper& properties, const VARIANT& key, ItemId group, ULONG flags);
+/// Completes the track's information first, from its record or else from its audio file.
 int CompareTrackSortValue(const STreeContext& context, const VARIANT& key, ItemId reference, EKivItemProperty id,
                           ULONG flags);
+/// With what the track holds already.
+int CompareStoredTrackValue(const STreeContext& context, const VARIANT& key, ItemId reference, EKivItemProperty id,
+                            ULONG flags);

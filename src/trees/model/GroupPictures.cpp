@@ -123,13 +123,21 @@ std::wstring CGroupPictures::CopyToPlayer(const std::wstring& source, ULONG inde
     return stored;
 }
 
+bool CGroupPictures::Exists(const std::wstring& path) const {
+    LONG exists = FALSE;
+    return SUCCEEDED(m_context.protocol.IsFileExist(m_context.deviceId.c_str(), path.c_str(), &exists)) && exists;
+}
+
+bool CGroupPictures::AreOnPlayer(ValueView stored) const {
+    return std::ranges::all_of(stored, [&](const CKivBaseType& value) {
+        const std::wstring text = value.GetText();
+        const std::wstring path = DevicePath(text);
+        return text.empty() || (!path.empty() && Exists(path));
+    });
+}
+
 void CGroupPictures::MakeUniquePictureFileName(std::wstring& stored) const {
-    const auto isTaken = [&] {
-        LONG exists = FALSE;
-        const std::wstring path = DevicePath(stored);
-        return SUCCEEDED(m_context.protocol.IsFileExist(m_context.deviceId.c_str(), path.c_str(), &exists)) && exists;
-    };
-    for (wchar_t letter = L'A'; isTaken(); ++letter) {
+    for (wchar_t letter = L'A'; Exists(DevicePath(stored)); ++letter) {
         Require(letter < L'Z', E_UNEXPECTED);
         stored.at(kVariantPosition) = L'N';
         stored.at(kVariantPosition + 1) = letter;

@@ -20,6 +20,9 @@ public:
     /// request is a path to put, an empty text to drop a picture, or no text to keep it.
     Texts WriteGroupPicture(ItemId group, TreeNumber tree, std::span<const VARIANT> request);
 
+    /// Whether each of these values names a picture whose file is on the player. An empty value names none.
+    bool AreOnPlayer(ValueView stored) const;
+
     /// Queues the file of every picture of the group, or only of that at `index`, counted from 1.
     void DeleteGroupPictures(ItemId group, std::optional<std::size_t> index = std::nullopt);
     /// The files of replaced and deleted pictures stay until a commit has written the records without them.
@@ -28,6 +31,7 @@ public:
 private:
     Texts StoredValues(ItemId group) const;
     std::wstring HostPath(std::wstring_view stored) const;
+    bool Exists(const std::wstring& path) const;
     std::wstring CopyToPlayer(const std::wstring& source, ULONG index, TreeNumber tree, WORD groupNumber);
     void MakeUniquePictureFileName(std::wstring& stored) const;
     void Queue(std::wstring_view stored);

@@ -32,7 +32,8 @@ void WriteFrames(const CQadMediumContents& contents, CFringeItem record, ItemId 
 
 /// Gives the item the text of each of these frames that the record has.
 void ReadFrames(const CQadPropertyHelper& properties, CFringeItem record, ItemId item, std::span<const FourCC> frames);
-/// The stored values of the pictures that a group's record names. The first value is there even when it is empty.
+/// The stored values of the group's pictures, as its `e_lItemFringe_ImageFilePath`. The first is there even when it is
+/// empty.
 ValueList GroupPicturesOf(CFringeItem record);
 /// Gives the group its duration, playlist sync id, revision and pictures.
 void ReadGroupHead(CQadMediumContents& contents, CFringeGroupItem record, ItemId group);
