@@ -38,6 +38,7 @@ protected:
         bool playlists = false; // the damaged file was the only record of the playlists' entries
         bool malformed = true;  // the load may find the medium malformed
         bool commits = false;   // a commit may fail, as when a file cannot be written
+        bool pictures = false;  // a group record may name another picture than its own, which is then a stray
     };
 
     /// Rock's second track, retitled on the road, and the track that the road files into Jazz.
@@ -231,7 +232,11 @@ private:
         const auto [listed, strays] = StrayFiles();
         if (listed != HRESULT(0x8004E017)) {
             EXPECT_HR(listed, S_OK) << "the stray list after " << when;
-            ExpectNone(strays, "the stray list after", when);
+            std::vector<std::wstring> taken = strays;
+            if (m_allowed.pictures) {
+                std::erase_if(taken, [](const std::wstring& path) { return path.ends_with(L".JPG"); });
+            }
+            ExpectNone(taken, "the stray list after", when);
         }
         m_manager->DeleteDeviceFileList(Id());
         ExpectKept(when);
@@ -241,6 +246,9 @@ private:
         std::vector<std::wstring> gone;
         std::vector<std::wstring> changed;
         for (const auto& [path, bytes] : m_kept) {
+            if (m_allowed.pictures && path.ends_with(L".JPG")) {
+                continue;
+            }
             if (!m_player.Has(path)) {
                 gone.push_back(path);
             } else if (m_player.Read(path) != bytes) {

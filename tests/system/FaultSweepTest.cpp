@@ -79,7 +79,9 @@ protected:
         return {.titles = true,
                 .playlists = path == DatabasePath(L"01TREE22") && cut,
                 .malformed = database && path != DatabasePath(L"07GTCHLG"),
-                .commits = path.ends_with(L".TVA")};
+                .commits = path.ends_with(L".TVA"),
+                // The bytes of a picture's name are text like a title's, which no load can tell from the right one.
+                .pictures = path.starts_with(L"\\TVRAUDIO\\03GINF")};
     }
 
     /// Reads what only the audio files and the picture frames hold.
