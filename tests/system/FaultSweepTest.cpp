@@ -55,21 +55,28 @@ INSTANTIATE_TEST_SUITE_P(Io, FaultSweep, testing::Values(sim::EIo::Read, sim::EI
 /// Random damage to one file of a medium that holds something of every kind, and the host's whole road over it.
 class DamageSweep : public CDamageRoadTest {
 protected:
-    /// Answers whether the file was cut.
-    bool Damage(const std::wstring& path) {
+    struct SDamage {
+        bool cut = false;
+        std::string what; // so that a failing round can be made again by hand
+    };
+
+    SDamage Damage(const std::wstring& path) {
         Bytes bytes = m_committed.at(path);
-        const bool cut = Below(5) == 0;
-        if (cut) {
+        SDamage damage{.cut = Below(5) == 0};
+        if (damage.cut) {
             bytes.resize(Below(bytes.size()));
+            damage.what = " cut to " + std::to_string(bytes.size());
         }
         for (std::size_t count = Below(4) + 1; count != 0 && !bytes.empty(); --count) {
             // Mostly where the headers are, and with the values that break counts.
             const std::size_t reach = std::array<std::size_t, 3>{80, 1200, bytes.size()}[Below(3)];
             const auto value = std::array<std::size_t, 4>{0, 0xFF, Below(8), Below(256)}[Below(4)];
-            bytes[Below(std::min(reach, bytes.size()))] = static_cast<BYTE>(value);
+            const std::size_t offset = Below(std::min(reach, bytes.size()));
+            bytes[offset] = static_cast<BYTE>(value);
+            damage.what += " [" + std::to_string(offset) + "]=" + std::to_string(value);
         }
         m_player.Write(path, bytes);
-        return cut;
+        return damage;
     }
 
     /// What a damage to this file may cost. Only the database files, and of those not the change log, which holds
@@ -110,10 +117,10 @@ TEST_F(DamageSweep, KeepsWhatTheUndamagedFilesRecordAndTouchesNothingOutsideTheA
         m_player.Io().Reset();
         RestoreCommitted();
         const std::wstring& target = targets[Below(targets.size())];
-        const bool cut = Damage(target);
+        const SDamage damage = Damage(target);
         const FileContents damaged = AllFiles();
-        const std::string what = "round " + std::to_string(round) + ", " + ToNarrow(target);
-        const EFirstLoad first = TakeTheRoad(what, Allowance(target, cut));
+        const std::string what = "round " + std::to_string(round) + ", " + ToNarrow(target) + damage.what;
+        const EFirstLoad first = TakeTheRoad(what, Allowance(target, damage.cut));
         refused += first == EFirstLoad::Malformed ? 1 : 0;
         if (first == EFirstLoad::Legal) {
             SCOPED_TRACE(what);
