@@ -150,7 +150,8 @@ void CExtensionTreeHelper::MakeLostFilesAnew(ELostFiles lost, const TrackMap& tr
 void CExtensionTreeHelper::KeepPicturesByTitle() {
     std::optional<CPicturesByTitle> recorded;
     // A group file that cannot be read is made anew all the same.
-    if (FAILED(Guarded([&] { recorded.emplace(m_context.deviceId, GetTreeNumber()); })) || recorded->IsEmpty()) {
+    if (FAILED(Guarded([&] { recorded.emplace(m_context.deviceId, GetTreeNumber(), m_context.recordedFiles); })) ||
+        recorded->IsEmpty()) {
         return;
     }
     std::unordered_map<std::wstring, std::vector<ItemId>> groupsByKey;

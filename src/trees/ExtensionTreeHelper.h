@@ -177,7 +177,8 @@ private:
     std::vector<ItemId> CollectParentGroups(ItemId item) const;
     void FileTracksAnew(const TrackMap& tracks);
     /// Gives each group filed anew the pictures of the record in the group file that has its title, where no other
-    /// group and no other record with pictures has that title. Reads the group file before it is made anew.
+    /// group and no other record with pictures has that title. Reads the group file before it is made anew; what any of
+    /// its records names is no stray for as long as this load lasts.
     void KeepPicturesByTitle();
     /// Empty, with room for the tree's frames in each record.
     void MakeGroupFringeFileAnew(CKivFormatFringeGrpFile& file) const;

@@ -17,6 +17,13 @@ protected:
         return std::wstring(BstrView(Property(tree, e_lItemFringe_Title).bstrVal)) + L'(' + Outline(tree) + L')';
     }
 
+    /// Loads the committed medium with the player's tree file lost so.
+    void LoadLosingThePlayersTree(std::optional<std::size_t> loss) {
+        RestoreCommitted();
+        Cut(L"01TREE2D", loss);
+        Connect();
+    }
+
     static std::string LossName(std::optional<std::size_t> size) {
         return size ? "cut to " + std::to_string(*size) + (*size == 1 ? " byte" : " bytes") : "deleted";
     }
@@ -107,9 +114,7 @@ TEST_F(PicturesOfARebuiltTree, StayWithTheGroupsOfTheirTitlesAndWithNoOther) {
 
     for (const std::optional<std::size_t> loss : kLosses) {
         SCOPED_TRACE(LossName(loss));
-        RestoreCommitted();
-        Cut(L"01TREE2D", loss);
-        Connect();
+        LoadLosingThePlayersTree(loss);
         ASSERT_TRUE(IsLegal());
         EXPECT_EQ(PicturedGroups(PlayersRoot()), L"Bob(Delta,Beta,Alpha),Ann[E:\\TVRAUDIO\\20P02\\IT0002P0.JPG](Beta),"
                                                  L"Cy(Gamma[E:\\TVRAUDIO\\20P08\\IT0008P0.JPG])");
@@ -119,6 +124,26 @@ TEST_F(PicturesOfARebuiltTree, StayWithTheGroupsOfTheirTitlesAndWithNoOther) {
         Connect();
         EXPECT_EQ(PicturedGroups(PlayersRoot()), loaded);
         EXPECT_EQ(StrayFiles(), std::pair(S_OK, std::vector<std::wstring>{}));
+    }
+}
+
+TEST_F(PicturesOfARebuiltTree, ThatOfATitleWhichTwoGroupsShareIsNoStrayOfTheLoadThatFiledThemAnew) {
+    // Ann's Alpha and Bob's Alpha: the title alone cannot tell whose the picture was.
+    const ItemId bob = Children(PlayersRoot()).at(2);
+    ASSERT_OK(SetPicture(Children(bob).at(1)));
+    ASSERT_OK(Save());
+    ASSERT_EQ(PicturedGroups(bob), L"Beta,Alpha[E:\\TVRAUDIO\\20P09\\IT0009P0.JPG]");
+    constexpr const wchar_t* kPicture = L"\\TVRAUDIO\\20P09\\IT0009P0.JPG";
+    m_committed = AllFiles();
+
+    for (const std::optional<std::size_t> loss : kLosses) {
+        SCOPED_TRACE(LossName(loss));
+        LoadLosingThePlayersTree(loss);
+        ASSERT_TRUE(IsLegal());
+        EXPECT_EQ(PicturedGroups(PlayersRoot()), L"Ann(Alpha,Beta),Bob(Beta,Alpha),Cy(Gamma)");
+        EXPECT_EQ(StrayFiles(), std::pair(S_OK, std::vector<std::wstring>{}));
+        EXPECT_OK(m_manager->DeleteDeviceFileList(Id()));
+        EXPECT_EQ(m_player.Read(kPicture), m_committed.at(kPicture));
     }
 }
 

@@ -3,7 +3,7 @@
 #include "trees/model/Comparison.h"
 #include "trees/model/GroupRecord.h"
 
-CPicturesByTitle::CPicturesByTitle(std::wstring_view deviceId, TreeNumber tree) {
+CPicturesByTitle::CPicturesByTitle(std::wstring_view deviceId, TreeNumber tree, CRecordedFiles& recorded) {
     CKivFormatFringeGrpFile file(deviceId, tree);
     if (!file.HasFileHeader()) {
         return;
@@ -17,16 +17,17 @@ CPicturesByTitle::CPicturesByTitle(std::wstring_view deviceId, TreeNumber tree) 
     for (std::size_t first = 0; first < count; first += CKivFormatFringeFile::kRunLength) {
         CRecordRun run = block.ReadChildBlocks(first, std::min(CKivFormatFringeFile::kRunLength, count - first));
         for (std::size_t n = 0; n < run.Count(); ++n) {
-            Take(run.At<CFringeGroupItem>(n));
+            Take(run.At<CFringeGroupItem>(n), recorded);
         }
     }
 }
 
-void CPicturesByTitle::Take(CFringeGroupItem record) {
+void CPicturesByTitle::Take(CFringeGroupItem record, CRecordedFiles& recorded) {
     ValueList pictures = GroupPicturesOf(record);
     if (std::ranges::all_of(pictures, [](const CKivBaseType& value) { return value.GetText().empty(); })) {
         return;
     }
+    recorded.AddPictures(pictures);
     const std::wstring key(TruncateKey(record.FindFrameText(kTitleFrame).value_or(std::wstring())));
     if (const auto [entry, isNew] = m_byKey.try_emplace(key, std::move(pictures)); !isNew) {
         entry->second.reset();

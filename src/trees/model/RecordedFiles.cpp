@@ -23,10 +23,14 @@ void CRecordedFiles::AddPictures(CRecordRun& records, std::span<const SGroupReco
         if (!record || FAILED(Guarded([&] { pictures = GroupPicturesOf(*record); }))) {
             continue;
         }
-        for (std::size_t i = 0; i < pictures.size(); ++i) {
-            if (const std::wstring name = PictureNameOf(pictures[i].GetText()); !name.empty()) {
-                (i == 0 ? m_firstPictures : m_furtherPictures).insert(name);
-            }
+        AddPictures(pictures);
+    }
+}
+
+void CRecordedFiles::AddPictures(ValueView pictures) {
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        if (const std::wstring name = PictureNameOf(pictures[i].GetText()); !name.empty()) {
+            (i == 0 ? m_firstPictures : m_furtherPictures).insert(name);
         }
     }
 }

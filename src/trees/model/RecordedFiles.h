@@ -3,6 +3,7 @@
 
 #include "database/RecordRun.h"
 #include "database/TreeFile.h"
+#include "model/values/PropertyValue.h"
 
 #include <set>
 #include <span>
@@ -18,6 +19,8 @@ public:
     /// The pictures that a group file's records of these groups name. A record that the run lacks, or that cannot be
     /// read, names none.
     void AddPictures(CRecordRun& records, std::span<const SGroupRecord> groups);
+    /// The pictures of one group, as its `e_lItemFringe_ImageFilePath` holds them.
+    void AddPictures(ValueView pictures);
 
     void ForgetTrack(ULONG number);
     /// `name` as PictureNameOf() gives it.
