@@ -40,6 +40,58 @@ ItemId CExtensionTreeHelperDatabase::AddTrack(ItemId track) {
     return CreateTrackReference(track, {group, e_lPosition_Inside});
 }
 
+std::size_t CExtensionTreeHelperDatabase::KeyLevels() const {
+    return static_cast<std::size_t>(std::ranges::find(m_layout.keyFrames, FourCC{0}) - m_layout.keyFrames.begin());
+}
+
+bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys() const {
+    std::vector<ItemId> path;
+    return HoldsGroupsOfItsKeys(GetRootItemId(), path);
+}
+
+bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys(ItemId parent, std::vector<ItemId>& path) const {
+    std::unordered_set<std::wstring> keys;
+    for (const ItemId child : m_contents.GetAllChildItems(parent)) {
+        if (m_contents.GetItemType(child) != e_lItem_Container) {
+            if (!IsFiledUnder(m_contents.GetOriginalItem(child), path)) {
+                return false;
+            }
+            continue;
+        }
+        // Every filing compares with the titles, the others group's too.
+        if (!m_properties.Has(child, e_lItemFringe_Title)) {
+            return false;
+        }
+        if (child == OthersGroup()) {
+            continue; // it takes any track, and stays when it is empty
+        }
+        if (path.size() == KeyLevels() || m_contents.GetChildItemCount(child) == 0 ||
+            !keys.insert(GroupKey(m_properties, child)).second) {
+            return false;
+        }
+        path.push_back(child);
+        const bool holds = HoldsGroupsOfItsKeys(child, path);
+        path.pop_back();
+        if (!holds) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CExtensionTreeHelperDatabase::IsFiledUnder(ItemId track, std::span<const ItemId> path) const {
+    if (path.size() != KeyLevels()) {
+        return false;
+    }
+    for (std::size_t level = 0; level < path.size(); ++level) {
+        if (const std::optional<std::wstring> key = KnownKey(track, level);
+            key && CompareGroupKey(m_properties, *key, path[level]) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 ItemId CExtensionTreeHelperDatabase::Descend(const GroupFinder& findGroup) {
     Require(m_layout.keyFrames[0] != 0, E_KIV_TREEMISMATCH);
     ItemId parent = GetRootItemId();

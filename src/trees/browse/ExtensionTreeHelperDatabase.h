@@ -12,6 +12,9 @@ public:
     bool IsFixedItem(ItemId item) const override { return item == GetRootItemId() || item == OthersGroup(); }
     /// Without any order: new groups and tracks go last.
     ItemId AddTrack(ItemId track) override;
+    /// Also that no two groups under one parent have one key, and that the tracks lie at the last level, where the
+    /// others group does not hold them. A key that only a track's audio file would give is taken as it is.
+    bool HoldsGroupsOfItsKeys() const override;
 
 protected:
     static constexpr std::size_t kMaxGroups = 0xFFFF;
@@ -33,6 +36,10 @@ protected:
     /// 0 while there is none.
     ItemId OthersGroup() const { return m_contents.HasItem(m_othersGroup) ? m_othersGroup : 0; }
     void CreateOthersGroup();
+
+    /// The text that filing takes as the track's key at the level, from what the track holds; none where only its
+    /// audio file would give it.
+    virtual std::optional<std::wstring> KnownKey(ItemId /*track*/, std::size_t /*level*/) const { return std::nullopt; }
 
     /// Goes down through the key levels and answers the deepest group.
     ItemId Descend(const GroupFinder& findGroup);
@@ -59,6 +66,10 @@ private:
     };
 
     bool HasTwoLevels() const { return m_layout.keyFrames[0] != 0 && m_layout.keyFrames[1] != 0; }
+    std::size_t KeyLevels() const;
+    /// `path`: the groups from the root's child down to `parent`.
+    bool HoldsGroupsOfItsKeys(ItemId parent, std::vector<ItemId>& path) const;
+    bool IsFiledUnder(ItemId track, std::span<const ItemId> path) const;
     ItemId ChildAt(ItemId parent, ULONG index) const { return m_contents.GetChildItem(parent, index + 1); }
     /// For what belongs between the first child and the last: an equal child, or else the one that it follows.
     SProbe Bisect(ItemId parent, const ChildOrder& order) const;
