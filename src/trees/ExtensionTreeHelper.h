@@ -47,8 +47,8 @@ public:
     virtual bool AcceptsRebuiltTrack() const { return true; }
     /// Whether the tracks give all that the group records hold, so that a tree filed anew loses nothing of them.
     virtual bool GroupsFollowFromTracks() const { return false; }
-    /// Whether each group read is one that filing its tracks would give: titled with their key, and not empty. Asks
-    /// nothing of the files.
+    /// Whether each group read is one that filing its tracks would give: titled with their key. Asks nothing of the
+    /// files.
     virtual bool HoldsGroupsOfItsKeys() const { return true; }
 
     void CreateTree();

@@ -63,10 +63,10 @@ bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys(ItemId parent, std::vect
             return false;
         }
         if (child == OthersGroup()) {
-            continue; // it takes any track, and stays when it is empty
+            continue; // it takes any track
         }
-        if (path.size() == KeyLevels() || m_contents.GetChildItemCount(child) == 0 ||
-            !keys.insert(GroupKey(m_properties, child)).second) {
+        // An empty group, which another host may leave, is found or passed over by its title as it stands.
+        if (path.size() == KeyLevels() || !keys.insert(GroupKey(m_properties, child)).second) {
             return false;
         }
         path.push_back(child);
@@ -80,7 +80,7 @@ bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys(ItemId parent, std::vect
 }
 
 bool CExtensionTreeHelperDatabase::IsFiledUnder(ItemId track, std::span<const ItemId> path) const {
-    if (path.size() != KeyLevels()) {
+    if (path.empty()) {
         return false;
     }
     for (std::size_t level = 0; level < path.size(); ++level) {

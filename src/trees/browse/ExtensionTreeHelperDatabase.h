@@ -12,8 +12,9 @@ public:
     bool IsFixedItem(ItemId item) const override { return item == GetRootItemId() || item == OthersGroup(); }
     /// Without any order: new groups and tracks go last.
     ItemId AddTrack(ItemId track) override;
-    /// Also that no two groups under one parent have one key, and that the tracks lie at the last level, where the
-    /// others group does not hold them. A key that only a track's audio file would give is taken as it is.
+    /// Also that no two groups under one parent have one key, that no group lies below the last level, and that every
+    /// track lies in a group. The others group takes any track; an empty group may stay. A key that only a track's
+    /// audio file would give is taken as it is.
     bool HoldsGroupsOfItsKeys() const override;
 
 protected:
