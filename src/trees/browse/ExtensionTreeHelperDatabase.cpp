@@ -45,48 +45,62 @@ std::size_t CExtensionTreeHelperDatabase::KeyLevels() const {
 }
 
 bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys() const {
-    std::vector<ItemId> path;
+    std::vector<SFiledGroup> path;
     return HoldsGroupsOfItsKeys(GetRootItemId(), path);
 }
 
-bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys(ItemId parent, std::vector<ItemId>& path) const {
-    std::unordered_set<std::wstring> keys;
+bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys(ItemId parent, std::vector<SFiledGroup>& path) const {
+    std::unordered_set<std::wstring> titles;
+    std::vector<ItemId> groups;
     for (const ItemId child : m_contents.GetAllChildItems(parent)) {
         if (m_contents.GetItemType(child) != e_lItem_Container) {
-            if (!IsFiledUnder(m_contents.GetOriginalItem(child), path)) {
-                return false;
-            }
             continue;
         }
         // Every filing compares with the titles, the others group's too.
         if (!m_properties.Has(child, e_lItemFringe_Title)) {
             return false;
         }
-        if (child == OthersGroup()) {
-            continue; // it takes any track
+        // The others group takes any track. An empty group, which another host may leave, is found or passed over
+        // by its title as it stands.
+        if (child != OthersGroup()) {
+            if (path.size() == KeyLevels() || !titles.insert(GroupKey(m_properties, child)).second) {
+                return false;
+            }
+            groups.push_back(child);
         }
-        // An empty group, which another host may leave, is found or passed over by its title as it stands.
-        if (path.size() == KeyLevels() || !keys.insert(GroupKey(m_properties, child)).second) {
+    }
+    for (const ItemId child : m_contents.GetAllChildItems(parent)) {
+        if (m_contents.GetItemType(child) != e_lItem_Container &&
+            !IsFiledUnder(m_contents.GetOriginalItem(child), path)) {
             return false;
         }
-        path.push_back(child);
-        const bool holds = HoldsGroupsOfItsKeys(child, path);
+    }
+    for (const ItemId group : groups) {
+        path.push_back({group, &titles});
+        const bool holds = HoldsGroupsOfItsKeys(group, path);
+        const SFiledGroup filed = path.back();
         path.pop_back();
-        if (!holds) {
+        // A track whose own record lost its key leaves the title to the others; a title that none of its tracks
+        // has is not theirs.
+        if (!holds || (filed.holdsTracks && !filed.matched)) {
             return false;
         }
     }
     return true;
 }
 
-bool CExtensionTreeHelperDatabase::IsFiledUnder(ItemId track, std::span<const ItemId> path) const {
+bool CExtensionTreeHelperDatabase::IsFiledUnder(ItemId track, std::span<SFiledGroup> path) const {
     if (path.empty()) {
         return false;
     }
     for (std::size_t level = 0; level < path.size(); ++level) {
-        if (const std::optional<std::wstring> key = KnownKey(track, level);
-            key && CompareGroupKey(m_properties, *key, path[level]) != 0) {
-            return false;
+        SFiledGroup& filed = path[level];
+        filed.holdsTracks = true;
+        const std::optional<std::wstring> key = KnownKey(track, level);
+        if (!key || CompareGroupKey(m_properties, *key, filed.group) == 0) {
+            filed.matched = true;
+        } else if (filed.siblings->contains(std::wstring(TruncateKey(*key)))) {
+            return false; // the group of its key is there
         }
     }
     return true;

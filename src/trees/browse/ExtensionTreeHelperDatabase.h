@@ -12,9 +12,9 @@ public:
     bool IsFixedItem(ItemId item) const override { return item == GetRootItemId() || item == OthersGroup(); }
     /// Without any order: new groups and tracks go last.
     ItemId AddTrack(ItemId track) override;
-    /// Also that no two groups under one parent have one key, that no group lies below the last level, and that every
-    /// track lies in a group. The others group takes any track; an empty group may stay. A key that only a track's
-    /// audio file would give is taken as it is.
+    /// That is: no two groups under one parent have one title, no group lies below the last level, every track lies in
+    /// a group, no track lies beside the group of its key, and each group that holds tracks has one whose key is its
+    /// title. A key that only a track's audio file would give matches.
     bool HoldsGroupsOfItsKeys() const override;
 
 protected:
@@ -68,9 +68,17 @@ private:
 
     bool HasTwoLevels() const { return m_layout.keyFrames[0] != 0 && m_layout.keyFrames[1] != 0; }
     std::size_t KeyLevels() const;
+    /// A group above the tracks being checked, with the titles of the groups beside it.
+    struct SFiledGroup {
+        ItemId group;
+        const std::unordered_set<std::wstring>* siblings;
+        bool holdsTracks = false;
+        bool matched = false; // a track below it has its title as its key, or a key that only its audio file gives
+    };
     /// `path`: the groups from the root's child down to `parent`.
-    bool HoldsGroupsOfItsKeys(ItemId parent, std::vector<ItemId>& path) const;
-    bool IsFiledUnder(ItemId track, std::span<const ItemId> path) const;
+    bool HoldsGroupsOfItsKeys(ItemId parent, std::vector<SFiledGroup>& path) const;
+    /// False where the track lies in a group other than that of its key, while that group is there.
+    bool IsFiledUnder(ItemId track, std::span<SFiledGroup> path) const;
     ItemId ChildAt(ItemId parent, ULONG index) const { return m_contents.GetChildItem(parent, index + 1); }
     /// For what belongs between the first child and the last: an equal child, or else the one that it follows.
     SProbe Bisect(ItemId parent, const ChildOrder& order) const;
