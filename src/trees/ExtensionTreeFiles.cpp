@@ -106,6 +106,12 @@ CExtensionTreeHelper::ELostFiles CExtensionTreeHelper::ReadFiles(const TrackMap&
         return ELostFiles::TreeFile;
     }
     Require(SUCCEEDED(cached), E_KIV_TREEMISMATCH);
+    if (AcceptsRebuiltTrack() && !HoldsGroupsOfItsKeys()) {
+        // Each file is whole, but together they do not add up: no later filing would find its groups.
+        ClearTree();
+        ForgetGroups();
+        return ELostFiles::TreeFile;
+    }
     return *hasGroupFile ? ELostFiles::None : ELostFiles::GroupFile;
 }
 

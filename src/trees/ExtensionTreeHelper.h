@@ -47,6 +47,9 @@ public:
     virtual bool AcceptsRebuiltTrack() const { return true; }
     /// Whether the tracks give all that the group records hold, so that a tree filed anew loses nothing of them.
     virtual bool GroupsFollowFromTracks() const { return false; }
+    /// Whether each group read is one that filing its tracks would give: titled with their key. Asks nothing of the
+    /// files.
+    virtual bool HoldsGroupsOfItsKeys() const { return true; }
 
     void CreateTree();
     /// Empties the tree. This form also drops the root and the layout.
@@ -108,8 +111,9 @@ public:
     virtual WORD GetGroupFringeFrameCount() const { return 1; }
 
     /// Which of its files the reading found lost: missing, or ending inside its header. A tree file is lost too where
-    /// its records do not add up, or name a track that the basic group tree does not hold, in a tree that the tracks
-    /// can be filed into anew; and so is a lost group file where the tracks give all that it holds.
+    /// its records do not add up, name a track that the basic group tree does not hold, or give groups that are not
+    /// the keys of their tracks, in a tree that the tracks can be filed into anew; and so is a lost group file where
+    /// the tracks give all that it holds.
     enum class ELostFiles { None, GroupFile, TreeFile };
     /// Builds the items from the files, and writes nothing. A tree whose file is lost stays empty; a group file can be
     /// lost only where the tree has no groups, whose records a new file would hide. A tree file whose records do not

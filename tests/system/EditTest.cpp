@@ -114,15 +114,15 @@ TEST_F(Edit, ATracksNewTagsReachItsRecordItsFileAndTheBrowseTrees) {
     EXPECT_EQ(Property(track, e_lItemInfo_CdTrackNumber).ulVal, 7);
 }
 
-TEST_F(Edit, ATrackIsNotFiledAmongGroupsOneOfWhichHasNoTitle) {
-    // Ann's record in the artist tree loses its title frame.
+TEST_F(Edit, ATrackIsFiledAmongGroupsOneOfWhichLostItsTitleOnceTheLoadHasFiledThemAnew) {
+    // Ann's record in the artist tree loses its title frame. No filing would find a group without a title.
     const std::wstring artists = DatabasePath(L"03GINF02");
     m_player.Write(artists, Patched(m_player.Read(artists), 48 + 16, "'XXXX'"));
     Connect();
-    EXPECT_EQ(Outline(ArtistTree()), L"(One,Three),Bob(Two)");
+    EXPECT_EQ(Outline(ArtistTree()), L"Ann(One,Three),Bob(Two)");
     const ItemId two = Children(Children(Root()).at(0)).at(1);
-    EXPECT_HR(Set(two, e_lItemFringe_Artist, L"Cy"), E_FAIL);
-    EXPECT_EQ(Outline(ArtistTree()), L"(One,Three)");
+    EXPECT_OK(Set(two, e_lItemFringe_Artist, L"Cy"));
+    EXPECT_EQ(Outline(ArtistTree()), L"Ann(One,Three),Cy(Two)");
 }
 
 TEST_F(Edit, ATrackNumberThatTheAudioFileWouldRefuseIsRefusedAndTheOldOneStays) {

@@ -1,6 +1,6 @@
 // Records of a tree file that do not add up: the load never passes over them. A tree that its tracks can be filed into
 // anew is rebuilt; otherwise the medium is malformed, and the load writes nothing.
-#include "tests/system/DamagedMedium.h"
+#include "tests/system/DamageRoad.h"
 
 #include <functional>
 
@@ -148,6 +148,29 @@ TEST_F(RecordWalk, ABasicTreeLostIsNotMadeAnewWhereASearchForAudioFilesFails) {
         });
         ExpectMalformedAndUntouched();
         EXPECT_EQ(m_player.Io().FaultCount(), 1);
+    }
+}
+
+using FiledKeys = CDamageRoadTest;
+
+TEST_F(FiledKeys, ABrowseTreeWhoseGroupsAreNotTheKeysOfTheirTracksIsFiledAnew) {
+    // A group record of one title frame: 16 bytes of head, then the frame's id, its encoding at 5 and its text at 6.
+    // The player's tree of two levels has the untitled others group first.
+    const auto title = [](std::size_t group, std::size_t at) { return 48 + (group - 1) * 144 + 16 + at; };
+    const std::tuple<const char*, const wchar_t*, std::size_t, const char*> damages[] = {
+        {"Ann's title in an encoding that is not read", L"03GINF02", title(1, 5), "05"},
+        {"Alpha's title frame without its id", L"03GINF03", title(1, 3), "00"},
+        {"Alpha's title as Elpha", L"03GINF03", title(1, 7), "'E'"},
+        {"Pop's title in an encoding that is not read", L"03GINF04", title(1, 5), "05"},
+        {"the player's others group without a title", L"03GINF2D", title(1, 5), "05"},
+        {"the album Beta's first track 0, so that Alpha holds Beta's tracks", L"01TREE03", GroupEntry(1) + 4, "0000"},
+        {"the player's Ann(Beta)'s first track 0", L"01TREE2D", GroupEntry(3) + 4, "0000"},
+    };
+    for (const auto& [what, name, offset, bytes] : damages) {
+        m_manager.Reset();
+        RestoreCommitted();
+        Patch(name, offset, Hex(bytes));
+        EXPECT_EQ(TakeTheRoad(what, {.malformed = false}), EFirstLoad::Legal) << what;
     }
 }
 

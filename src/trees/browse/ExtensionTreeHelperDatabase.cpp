@@ -40,6 +40,72 @@ ItemId CExtensionTreeHelperDatabase::AddTrack(ItemId track) {
     return CreateTrackReference(track, {group, e_lPosition_Inside});
 }
 
+std::size_t CExtensionTreeHelperDatabase::KeyLevels() const {
+    return static_cast<std::size_t>(std::ranges::find(m_layout.keyFrames, FourCC{0}) - m_layout.keyFrames.begin());
+}
+
+bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys() const {
+    std::vector<SFiledGroup> path;
+    return HoldsGroupsOfItsKeys(GetRootItemId(), path);
+}
+
+bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys(ItemId parent, std::vector<SFiledGroup>& path) const {
+    std::unordered_set<std::wstring> titles;
+    std::vector<ItemId> groups;
+    for (const ItemId child : m_contents.GetAllChildItems(parent)) {
+        if (m_contents.GetItemType(child) != e_lItem_Container) {
+            continue;
+        }
+        // Every filing compares with the titles, the others group's too.
+        if (!m_properties.Has(child, e_lItemFringe_Title)) {
+            return false;
+        }
+        // The others group takes any track. An empty group, which another host may leave, is found or passed over
+        // by its title as it stands.
+        if (child != OthersGroup()) {
+            if (path.size() == KeyLevels() || !titles.insert(GroupKey(m_properties, child)).second) {
+                return false;
+            }
+            groups.push_back(child);
+        }
+    }
+    for (const ItemId child : m_contents.GetAllChildItems(parent)) {
+        if (m_contents.GetItemType(child) != e_lItem_Container &&
+            !IsFiledUnder(m_contents.GetOriginalItem(child), path)) {
+            return false;
+        }
+    }
+    for (const ItemId group : groups) {
+        path.push_back({group, &titles});
+        const bool holds = HoldsGroupsOfItsKeys(group, path);
+        const SFiledGroup filed = path.back();
+        path.pop_back();
+        // A track whose own record lost its key leaves the title to the others; a title that none of its tracks
+        // has is not theirs.
+        if (!holds || (filed.holdsTracks && !filed.matched)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CExtensionTreeHelperDatabase::IsFiledUnder(ItemId track, std::span<SFiledGroup> path) const {
+    if (path.empty()) {
+        return false;
+    }
+    for (std::size_t level = 0; level < path.size(); ++level) {
+        SFiledGroup& filed = path[level];
+        filed.holdsTracks = true;
+        const std::optional<std::wstring> key = KnownKey(track, level);
+        if (!key || CompareGroupKey(m_properties, *key, filed.group) == 0) {
+            filed.matched = true;
+        } else if (filed.siblings->contains(std::wstring(TruncateKey(*key)))) {
+            return false; // the group of its key is there
+        }
+    }
+    return true;
+}
+
 ItemId CExtensionTreeHelperDatabase::Descend(const GroupFinder& findGroup) {
     Require(m_layout.keyFrames[0] != 0, E_KIV_TREEMISMATCH);
     ItemId parent = GetRootItemId();

@@ -12,6 +12,10 @@ public:
     bool IsFixedItem(ItemId item) const override { return item == GetRootItemId() || item == OthersGroup(); }
     /// Without any order: new groups and tracks go last.
     ItemId AddTrack(ItemId track) override;
+    /// That is: no two groups under one parent have one title, no group lies below the last level, every track lies in
+    /// a group, no track lies beside the group of its key, and each group that holds tracks has one whose key is its
+    /// title. A key that only a track's audio file would give matches.
+    bool HoldsGroupsOfItsKeys() const override;
 
 protected:
     static constexpr std::size_t kMaxGroups = 0xFFFF;
@@ -33,6 +37,10 @@ protected:
     /// 0 while there is none.
     ItemId OthersGroup() const { return m_contents.HasItem(m_othersGroup) ? m_othersGroup : 0; }
     void CreateOthersGroup();
+
+    /// The text that filing takes as the track's key at the level, from what the track holds; none where only its
+    /// audio file would give it.
+    virtual std::optional<std::wstring> KnownKey(ItemId /*track*/, std::size_t /*level*/) const { return std::nullopt; }
 
     /// Goes down through the key levels and answers the deepest group.
     ItemId Descend(const GroupFinder& findGroup);
@@ -59,6 +67,18 @@ private:
     };
 
     bool HasTwoLevels() const { return m_layout.keyFrames[0] != 0 && m_layout.keyFrames[1] != 0; }
+    std::size_t KeyLevels() const;
+    /// A group above the tracks being checked, with the titles of the groups beside it.
+    struct SFiledGroup {
+        ItemId group;
+        const std::unordered_set<std::wstring>* siblings;
+        bool holdsTracks = false;
+        bool matched = false; // a track below it has its title as its key, or a key that only its audio file gives
+    };
+    /// `path`: the groups from the root's child down to `parent`.
+    bool HoldsGroupsOfItsKeys(ItemId parent, std::vector<SFiledGroup>& path) const;
+    /// False where the track lies in a group other than that of its key, while that group is there.
+    bool IsFiledUnder(ItemId track, std::span<SFiledGroup> path) const;
     ItemId ChildAt(ItemId parent, ULONG index) const { return m_contents.GetChildItem(parent, index + 1); }
     /// For what belongs between the first child and the last: an equal child, or else the one that it follows.
     SProbe Bisect(ItemId parent, const ChildOrder& order) const;

@@ -155,12 +155,21 @@ std::optional<std::wstring> COptionalBrowseFlow::StoredText(ItemId track, FourCC
     return m_properties.GetOneItemPropertyText(track, *id);
 }
 
-std::wstring COptionalBrowseFlow::GetKeyText(ItemId track, FourCC keyFrame) const {
+std::optional<std::wstring> COptionalBrowseFlow::KnownKey(ItemId track, std::size_t level) const {
+    return KnownKeyText(track, m_layout.keyFrames.at(level));
+}
+
+std::optional<std::wstring> COptionalBrowseFlow::KnownKeyText(ItemId track, FourCC keyFrame) const {
     if (std::optional<std::wstring> text = StoredText(track, keyFrame)) {
-        return std::move(*text);
+        return text;
     }
-    const std::optional<STagSource> source = FindKeyFrame(keyFrame);
-    return source && PropertyOfFrame(keyFrame) != e_lItemFringe_Era ? ReadTagFrameText(track, *source) : std::wstring();
+    const bool inFile = FindKeyFrame(keyFrame) && PropertyOfFrame(keyFrame) != e_lItemFringe_Era;
+    return inFile ? std::nullopt : std::optional<std::wstring>(std::in_place);
+}
+
+std::wstring COptionalBrowseFlow::GetKeyText(ItemId track, FourCC keyFrame) const {
+    std::optional<std::wstring> text = KnownKeyText(track, keyFrame);
+    return text ? std::move(*text) : ReadTagFrameText(track, *FindKeyFrame(keyFrame));
 }
 
 std::wstring COptionalBrowseFlow::GetSortText(ItemId track, const SSortRule& rule) const {

@@ -31,6 +31,9 @@ private:
     ItemId InsertTrackSortedFromTags(ItemId track, ItemId group, const SSortRule& rule);
 
     std::optional<std::wstring> StoredText(ItemId track, FourCC frame) const;
+    std::optional<std::wstring> KnownKey(ItemId track, std::size_t level) const override;
+    /// None where the audio file gives it.
+    std::optional<std::wstring> KnownKeyText(ItemId track, FourCC keyFrame) const;
     std::wstring GetKeyText(ItemId track, FourCC keyFrame) const;
     std::wstring GetSortText(ItemId track, const SSortRule& rule) const;
     /// The same for the order of tracks, where one track is compared many times.
