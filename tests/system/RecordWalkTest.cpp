@@ -151,4 +151,41 @@ TEST_F(RecordWalk, ABasicTreeLostIsNotMadeAnewWhereASearchForAudioFilesFails) {
     }
 }
 
+// Where the records of an information file lie: its one block's header, then its records.
+constexpr std::size_t kInformationChildSize = 0x26;
+constexpr std::size_t kFirstInformationRecord = 0x30;
+constexpr std::size_t kFrameCount = 12; // in a record
+
+struct SInformationDamage {
+    const char* what;
+    const wchar_t* file;
+    std::size_t offset;
+    const char* bytes;
+};
+
+TEST_F(RecordWalk, AnInformationBlockWhoseRecordsCannotHoldTheirFramesIsMalformedAndLeftAsItIs) {
+    // Records of 16 + 128 bytes for each frame: 6 in the basic tree's groups, 5 in the tracks', 1 in the trees'.
+    const SInformationDamage damages[] = {
+        {"group records of no frame", L"03GINF01", kInformationChildSize, "0010"},
+        {"group records of 4 frames", L"03GINF01", kInformationChildSize, "0210"},
+        {"playlist records of no frame", L"03GINF22", kInformationChildSize, "0010"},
+        {"track records of 1 frame", L"04CNTINF", kInformationChildSize, "0090"},
+        {"tree records of no frame", L"02TREINF", kInformationChildSize, "0010"},
+        {"a tree record of 2 frames", L"02TREINF", kFirstInformationRecord + kFrameCount, "0002"},
+    };
+    for (const SInformationDamage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        LoadDamaged([&] { Patch(damage.file, damage.offset, Hex(damage.bytes)); });
+        ExpectMalformedAndUntouched();
+    }
+}
+
+TEST_F(RecordWalk, AGroupFileOfAMandatoryBrowseTreeWhoseRecordsCannotHoldTheirFramesIsMadeAnewWithTheTree) {
+    for (const wchar_t* name : {L"03GINF02", L"03GINF03", L"03GINF04"}) {
+        SCOPED_TRACE(ToNarrow(name));
+        LoadDamaged([&] { Patch(name, kInformationChildSize, Hex("0010")); });
+        ExpectWholeAfterAnEditAndAReload(name);
+    }
+}
+
 } // namespace

@@ -79,7 +79,9 @@ void CacheInfoRecords(CLibrary& library, const STreeRecords& records, const SBas
                     Check(opened, "#ERROR# ファイルの初期化に失敗。（コンテンツフリンジファイル）");
                 })) {
                 trackFile.ReadBlockForWriting(trackBlock, 0);
-                Require(trackBlock.IsConsistent(CFringeItem::kSize), E_KIV_BADFORMAT);
+                Require(trackBlock.IsConsistent(CFringeItem::kSize) &&
+                            CKivFormatFringeFile::HoldsInformationRecords(trackBlock),
+                        E_KIV_BADFORMAT);
             } else {
                 anew.emplace_back([&library] {
                     CKivFormatFringeTrkFile(library.context.deviceId).CreateNewFile(library.GetFileVersion());
