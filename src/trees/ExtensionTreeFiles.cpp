@@ -141,6 +141,9 @@ void CExtensionTreeHelper::MakeLostFilesAnew(ELostFiles lost, const TrackMap& tr
         return;
     }
     case ELostFiles::TreeFile: {
+        // A tree read with another layout holds groups that the filing must not find.
+        ClearTree();
+        ForgetGroups();
         FileTracksAnew(tracks);
         UpdateTreeCounts();
         MakeTreeFile();

@@ -188,4 +188,25 @@ TEST_F(RecordWalk, AGroupFileOfAMandatoryBrowseTreeWhoseRecordsCannotHoldTheirFr
     }
 }
 
+TEST_F(RecordWalk, ThePlayersTreeWhoseRowGivesAnotherLayoutIsFiledAnewByTheOneThatItAsksFor) {
+    // Its row is the sixth of the tree list, which gives its first level's key frame at byte 20: "TPE1" becomes
+    // "TP\x0F1", by which no track has a key.
+    constexpr std::size_t kPlayersTreeFirstKey = 0xB0 + 5 * 0x50 + 20;
+    LoadDamaged([&] { Patch(L"00GTRLST", kPlayersTreeFirstKey + 2, Hex("0F")); });
+    EXPECT_TRUE(IsLegal());
+    EXPECT_EQ(Everything(), kEverything);
+    EXPECT_THAT(ChangedSince(m_before), testing::Contains(DatabasePath(L"00GTRLST")));
+    EXPECT_THAT(ChangedSince(m_before), testing::IsSubsetOf({DatabasePath(L"00GTRLST"), DatabasePath(L"01TREE2D"),
+                                                             DatabasePath(L"03GINF2D"), DatabasePath(L"07GTCHLG")}));
+    EXPECT_TRUE(Holds(L"00GTRLST", kPlayersTreeFirstKey, Hex("'TPE1' 'TALB'")));
+
+    // A new track joins the groups that were read.
+    AddSong(Children(Root()).at(1), L"Six", L"Ann", L"Beta", L"Pop");
+    ASSERT_OK(Save());
+    Connect();
+    EXPECT_TRUE(IsLegal());
+    EXPECT_EQ(Outline(Children(Root(e_lItemTree_DataBase)).at(3)),
+              L"Ann(Alpha(One),Beta(Three,Six)),Bob(Beta(Two),Alpha(Five)),Cy(Gamma(Four))");
+}
+
 } // namespace
