@@ -116,9 +116,9 @@ void CreateRequestedBrowseFlows(CLibrary& library, const TrackMap* tracks, CExte
         if (CExtensionTreeHelper* existing = FindBrowseFlow(library, request)) {
             library.properties.SetItemText(existing->GetRootItemId(), e_lItemFringe_Title, request.title);
             existing->SetFringeFrames(request.frames);
-            // The row of the tree list was damaged, or the player asks for another layout now: either way the tree
-            // would file new tracks apart from the groups that it read.
-            if (relaid && existing->GetLayout() != request.layout) {
+            // A row of the tree list whose layout no tree can be built by is damaged: the tree would file new tracks
+            // apart from the groups that it read. A layout that can be built stays, whatever the player asks for.
+            if (relaid && existing->GetLayout() != request.layout && !existing->IsBuildableLayout()) {
                 existing->SetLayout(request.layout);
                 relaid->emplace_back(*existing);
             }
