@@ -27,6 +27,12 @@ void WriteRun(CBaseBlock& block, std::size_t first, std::span<const ItemId> item
 
 } // namespace
 
+bool CKivFormatFringeFile::HoldsInformationRecords(const CBaseBlock& block) {
+    const WORD size = block.GetChildSize();
+    return block.GetChildCount() == 0 ||
+           (size >= CFringeItem::SizeWith(1) && (size - CFringeItem::kSize) % CFringeItem::kFrameSize == 0);
+}
+
 void CKivFormatFringeFile::CreateNewFile(WORD version, WORD frames) {
     CBaseBlock block(*this);
     block.Create(m_blockId, CFringeItem::SizeWith(frames), 0, 0);
@@ -80,7 +86,7 @@ CRecordRun CKivFormatFringeTreeFile::LoadTreeInfoBlock(WORD version) {
     Close();
     Require(FindBlock(m_blockId), E_FAIL);
     CBaseBlock block(*this, m_blockId, E_KIV_TREEMISMATCH);
-    Require(block.GetChildCount() != 0, E_KIV_TREEMISMATCH);
+    Require(block.GetChildCount() != 0 && HoldsInformationRecords(block), E_KIV_TREEMISMATCH);
     block.ReadBlockData();
     CRecordRun records = std::move(block.Area());
     records.Resize(std::min<std::size_t>(records.Count(), block.GetChildCount()));

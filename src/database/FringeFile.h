@@ -18,6 +18,9 @@ public:
 
     /// Throws E_KIV_BADFORMAT when the block is missing or cannot be read.
     CBaseBlock ReadBlock() { return {*this, m_blockId, E_KIV_BADFORMAT}; }
+    /// Whether the block's records, if any, are information records: a head and a whole number of frames, one at least
+    /// for the title. Records of another size would be read across each other's bounds.
+    static bool HoldsInformationRecords(const CBaseBlock& block);
     /// The same, and when its records have no room for `frames`. Reads the file header if need be.
     void ReadBlockForWriting(CBaseBlock& block, WORD frames);
 

@@ -23,6 +23,8 @@ public:
     void SetFrameCount(WORD count) const { Set(kFrameCountField, count); }
     WORD GetFrameSize() const { return Get(kFrameSizeField); }
     void SetFrameSize(WORD size) const { Set(kFrameSizeField, size); }
+    /// False for a record that lies in a block whose child size is not the size of its records.
+    bool HoldsDeclaredFrames() const { return GetFrameCount() <= FrameCapacity(); }
 
     /// The text of the first frame with the id. None also when that frame has an encoding that we do not read.
     std::optional<std::wstring> FindFrameText(FourCC id) const;
@@ -42,6 +44,14 @@ private:
     ByteSpan Frame(std::size_t frame) const { return GetBytes().subspan(kSize + frame * kFrameSize, kFrameSize); }
     std::optional<std::size_t> FindFrame(FourCC id) const;
 };
+
+/// Record `n` of the run, which must hold the frames that it declares. Throws `otherwise`.
+template <class Record>
+Record InformationRecordAt(CRecordRun& run, std::size_t n, HRESULT otherwise) {
+    const Record record = run.At<Record>(n, otherwise);
+    Require(record.HoldsDeclaredFrames(), otherwise);
+    return record;
+}
 
 class CFringeGroupItem : public CFringeItem {
 public:

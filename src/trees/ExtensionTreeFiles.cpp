@@ -6,8 +6,7 @@
 #include "trees/model/GroupRecord.h"
 #include "trees/model/PicturesByTitle.h"
 
-std::optional<CRecordRun> PrepareGroupFringeFile(CKivFormatFringeGrpFile& file, std::span<const SGroupRecord> groups,
-                                                 CRecordedFiles& recorded) {
+std::optional<CRecordRun> ReadGroupRecords(CKivFormatFringeGrpFile& file, std::span<const SGroupRecord> groups) {
     // The records of the groups must be there. Opening a missing file would create it.
     if (!groups.empty() && !file.IsOpen()) {
         Check(file.OpenWithoutCreating());
@@ -17,10 +16,25 @@ std::optional<CRecordRun> PrepareGroupFringeFile(CKivFormatFringeGrpFile& file, 
         return std::nullopt;
     }
     CBaseBlock block = file.ReadBlock();
-    Require(block.IsConsistent(CFringeItem::kSize), E_KIV_BADFORMAT);
+    Require(block.IsConsistent(CFringeItem::kSize) && CKivFormatFringeFile::HoldsInformationRecords(block),
+            E_KIV_BADFORMAT);
     CRecordRun records =
         block.ReadChildBlocks(0, groups.empty() ? 0 : std::ranges::max(groups, {}, &SGroupRecord::number).number);
-    recorded.AddPictures(records, groups);
+    // A record that is not there at all is the reader's to refuse.
+    for (const SGroupRecord& group : groups) {
+        if (const auto record = records.Find<CFringeItem>(group.number - std::size_t{1}); record) {
+            Require(record->HoldsDeclaredFrames(), E_KIV_BADFORMAT);
+        }
+    }
+    return records;
+}
+
+std::optional<CRecordRun> PrepareGroupFringeFile(CKivFormatFringeGrpFile& file, std::span<const SGroupRecord> groups,
+                                                 CRecordedFiles& recorded) {
+    std::optional<CRecordRun> records = ReadGroupRecords(file, groups);
+    if (records) {
+        recorded.AddPictures(*records, groups);
+    }
     return records;
 }
 
@@ -99,7 +113,7 @@ CExtensionTreeHelper::ELostFiles CExtensionTreeHelper::ReadFiles(const TrackMap&
     }
     std::optional<bool> hasGroupFile;
     const HRESULT cached = Guarded([&] { hasGroupFile = CacheRecords(*records, tracks); });
-    if (FAILED(cached) && GroupsFollowFromTracks() && IsLostGroupFile()) {
+    if (FAILED(cached) && GroupsFollowFromTracks() && IsLostGroupFile(records->groups)) {
         // It holds no more than the tracks give, so it is made anew with the tree.
         ClearTree();
         ForgetGroups();
@@ -115,11 +129,12 @@ CExtensionTreeHelper::ELostFiles CExtensionTreeHelper::ReadFiles(const TrackMap&
     return *hasGroupFile ? ELostFiles::None : ELostFiles::GroupFile;
 }
 
-bool CExtensionTreeHelper::IsLostGroupFile() const {
+bool CExtensionTreeHelper::IsLostGroupFile(std::span<const SGroupRecord> groups) const {
     // Asked again, since a read that fails looks like a file that ends too soon; and only after a failure, so that a
     // sound load asks nothing more.
     CKivFormatFringeGrpFile file(m_context.deviceId, GetTreeNumber());
-    return !file.IsExist() || !file.ReadFileHeader();
+    return !file.IsExist() || !file.ReadFileHeader() ||
+           Guarded([&] { ReadGroupRecords(file, groups); }) == E_KIV_BADFORMAT;
 }
 
 void CExtensionTreeHelper::MakeLostFilesAnew(ELostFiles lost, const TrackMap& tracks) {
@@ -132,6 +147,9 @@ void CExtensionTreeHelper::MakeLostFilesAnew(ELostFiles lost, const TrackMap& tr
         return;
     }
     case ELostFiles::TreeFile: {
+        // A tree read with another layout holds groups that the filing must not find.
+        ClearTree();
+        ForgetGroups();
         FileTracksAnew(tracks);
         UpdateTreeCounts();
         MakeTreeFile();

@@ -188,8 +188,9 @@ private:
     void MakeGroupFringeFileAnew(CKivFormatFringeGrpFile& file) const;
     /// False where the group file is lost.
     bool CacheRecords(const STreeRecords& records, const TrackMap& tracks);
-    /// After `CacheRecords` failed: whether the group file is missing, or ends inside its header.
-    bool IsLostGroupFile() const;
+    /// After `CacheRecords` failed: whether the group file is missing, ends inside its header, or holds records of
+    /// `groups` that cannot be accounted for.
+    bool IsLostGroupFile(std::span<const SGroupRecord> groups) const;
     /// E_KIV_BADFORMAT, logged, for a track that the basic group tree does not hold.
     void RequireKnownTracks(const STreeRecords& records, const TrackMap& tracks) const;
     ItemId MakeGroupToMediumContents(ItemId parent, WORD number, CRecordRun& information);
@@ -212,7 +213,9 @@ private:
 
 /// The records of a group information file, up to the highest number among `groups`. Writes nothing. None where the
 /// file is missing or ends inside its header, and so is lost: for the caller to make anew, where there are no groups;
-/// where there are, it is E_KIV_BADFORMAT, since a new file would hide their records. Tells `recorded` what pictures
-/// the records of `groups` name.
+/// where there are, it is E_KIV_BADFORMAT, since a new file would hide their records. So is a block whose records are
+/// not information records, or a record of `groups` that declares more frames than it holds.
+std::optional<CRecordRun> ReadGroupRecords(CKivFormatFringeGrpFile& file, std::span<const SGroupRecord> groups);
+/// The same, and tells `recorded` what pictures the records of `groups` name.
 std::optional<CRecordRun> PrepareGroupFringeFile(CKivFormatFringeGrpFile& file, std::span<const SGroupRecord> groups,
                                                  CRecordedFiles& recorded);

@@ -41,6 +41,7 @@ const GroupTreeList& CGroupTreeManager::GetGroupTreeList(WORD version) {
             continue;
         }
         const HRESULT listed = Guarded([&] {
+            Require(record->HoldsDeclaredFrames(), E_KIV_BADFORMAT);
             m_cache.try_emplace(number, GroupTreeInfo{record->GetFrameText(CKivFormatFringeTreeFile::kTitleFrame),
                                                       row.GetTreeType(), record->GetDuration(), row.GetLayout()});
         });

@@ -174,4 +174,62 @@ TEST_F(FiledKeys, ABrowseTreeWhoseGroupsAreNotTheKeysOfTheirTracksIsFiledAnew) {
     }
 }
 
+// Where the records of an information file lie: its one block's header, then its records.
+constexpr std::size_t kInformationChildSize = 0x26;
+constexpr std::size_t kFirstInformationRecord = 0x30;
+constexpr std::size_t kFrameCount = 12; // in a record
+
+struct SInformationDamage {
+    const char* what;
+    const wchar_t* file;
+    std::size_t offset;
+    const char* bytes;
+};
+
+TEST_F(RecordWalk, AnInformationBlockWhoseRecordsCannotHoldTheirFramesIsMalformedAndLeftAsItIs) {
+    // Records of 16 + 128 bytes for each frame: 6 in the basic tree's groups, 5 in the tracks', 1 in the trees'.
+    const SInformationDamage damages[] = {
+        {"group records of no frame", L"03GINF01", kInformationChildSize, "0010"},
+        {"group records of 4 frames", L"03GINF01", kInformationChildSize, "0210"},
+        {"playlist records of no frame", L"03GINF22", kInformationChildSize, "0010"},
+        {"track records of 1 frame", L"04CNTINF", kInformationChildSize, "0090"},
+        {"tree records of no frame", L"02TREINF", kInformationChildSize, "0010"},
+        {"a tree record of 2 frames", L"02TREINF", kFirstInformationRecord + kFrameCount, "0002"},
+    };
+    for (const SInformationDamage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        LoadDamaged([&] { Patch(damage.file, damage.offset, Hex(damage.bytes)); });
+        ExpectMalformedAndUntouched();
+    }
+}
+
+TEST_F(RecordWalk, AGroupFileOfAMandatoryBrowseTreeWhoseRecordsCannotHoldTheirFramesIsMadeAnewWithTheTree) {
+    for (const wchar_t* name : {L"03GINF02", L"03GINF03", L"03GINF04"}) {
+        SCOPED_TRACE(ToNarrow(name));
+        LoadDamaged([&] { Patch(name, kInformationChildSize, Hex("0010")); });
+        ExpectWholeAfterAnEditAndAReload(name);
+    }
+}
+
+TEST_F(RecordWalk, ThePlayersTreeWhoseRowGivesAnotherLayoutIsFiledAnewByTheOneThatItAsksFor) {
+    // Its row is the sixth of the tree list, which gives its first level's key frame at byte 20: "TPE1" becomes
+    // "TP\x0F1", by which no track has a key.
+    constexpr std::size_t kPlayersTreeFirstKey = 0xB0 + 5 * 0x50 + 20;
+    LoadDamaged([&] { Patch(L"00GTRLST", kPlayersTreeFirstKey + 2, Hex("0F")); });
+    EXPECT_TRUE(IsLegal());
+    EXPECT_EQ(Everything(), kEverything);
+    EXPECT_THAT(ChangedSince(m_before), testing::Contains(DatabasePath(L"00GTRLST")));
+    EXPECT_THAT(ChangedSince(m_before), testing::IsSubsetOf({DatabasePath(L"00GTRLST"), DatabasePath(L"01TREE2D"),
+                                                             DatabasePath(L"03GINF2D"), DatabasePath(L"07GTCHLG")}));
+    EXPECT_TRUE(Holds(L"00GTRLST", kPlayersTreeFirstKey, Hex("'TPE1' 'TALB'")));
+
+    // A new track joins the groups that were read.
+    AddSong(Children(Root()).at(1), L"Six", L"Ann", L"Beta", L"Pop");
+    ASSERT_OK(Save());
+    Connect();
+    EXPECT_TRUE(IsLegal());
+    EXPECT_EQ(Outline(Children(Root(e_lItemTree_DataBase)).at(3)),
+              L"Ann(Alpha(One),Beta(Three,Six)),Bob(Beta(Two),Alpha(Five)),Cy(Gamma(Four))");
+}
+
 } // namespace

@@ -18,6 +18,10 @@ void MakeRow(CGroupTreeListBlock& stored, const CExtensionTreeHelper& tree, CTre
     // A stored row may hold bytes of the player's that we do not know.
     if (tree.IsModified() && CopyStoredRow(stored, tree.GetTreeNumber(), row)) {
         Require(row.GetTreeType() == tree.GetTreeKind(), E_KIV_TREEMISMATCH);
+        // A tree that took the layout which the player asks for, in place of a damaged one.
+        if (row.GetLayout() != tree.GetLayout()) {
+            row.SetLayout(tree.GetLayout());
+        }
     } else {
         row.SetNumber(tree.GetTreeNumber());
         row.SetTreeType(tree.GetTreeKind());

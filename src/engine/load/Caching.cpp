@@ -79,7 +79,9 @@ void CacheInfoRecords(CLibrary& library, const STreeRecords& records, const SBas
                     Check(opened, "#ERROR# ファイルの初期化に失敗。（コンテンツフリンジファイル）");
                 })) {
                 trackFile.ReadBlockForWriting(trackBlock, 0);
-                Require(trackBlock.IsConsistent(CFringeItem::kSize), E_KIV_BADFORMAT);
+                Require(trackBlock.IsConsistent(CFringeItem::kSize) &&
+                            CKivFormatFringeFile::HoldsInformationRecords(trackBlock),
+                        E_KIV_BADFORMAT);
             } else {
                 anew.emplace_back([&library] {
                     CKivFormatFringeTrkFile(library.context.deviceId).CreateNewFile(library.GetFileVersion());
@@ -204,7 +206,18 @@ void CacheToMediumContents(CLibrary& library) {
     // All has been read.
     std::ranges::for_each(anew, [](const std::function<void()>& make) { make(); });
     // The player's own trees take the frames that it asks for before any of their files is made anew.
-    Guarded([&] { CreateRequestedBrowseFlows(library, &tracks); }); // most players ask for none, by refusing
+    CExtensionTrees::List relaid;
+    // Most players ask for none, by refusing.
+    Guarded([&] { CreateRequestedBrowseFlows(library, &tracks, nullptr, &relaid); });
+    // Filed anew by the layout that the player asks for, as a tree whose file is lost.
+    for (CExtensionTreeHelper& tree : relaid) {
+        const auto lost = std::ranges::find(lostTrees, &tree, &SLostTree::tree);
+        if (lost == lostTrees.end()) {
+            lostTrees.push_back({&tree, CExtensionTreeHelper::ELostFiles::TreeFile});
+        } else {
+            lost->files = CExtensionTreeHelper::ELostFiles::TreeFile;
+        }
+    }
     bool treeFilesAnew = false;
     for (const SLostTree& lost : lostTrees) {
         CacheExtensionTree(*lost.tree, [&] { lost.tree->MakeLostFilesAnew(lost.files, tracks); });

@@ -83,7 +83,7 @@ void CacheTrackInfo(CLibrary& library, CBaseBlock& block, std::vector<SNumberedI
         if (index >= run.GetIndex() + run.Count()) {
             run = block.ReadChildBlocks(index, CKivFormatFringeFile::kRunLength);
         }
-        const auto record = run.At<CFringeTrackItem>(index - run.GetIndex(), E_KIV_BADFORMAT);
+        const auto record = InformationRecordAt<CFringeTrackItem>(run, index - run.GetIndex(), E_KIV_BADFORMAT);
         AudioValues& audio = audioByCodecWord[record.GetCodecInfo()];
         if (audio.empty()) {
             audio = AudioValuesOf(record.GetCodecInfo());

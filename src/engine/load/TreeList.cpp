@@ -109,12 +109,19 @@ void ReadGroupTreeList(CLibrary& library) {
                 "#ERROR# Caching extended group trees failed. [0x%08X]");
 }
 
-void CreateRequestedBrowseFlows(CLibrary& library, const TrackMap* tracks, CExtensionTrees::List* created) {
+void CreateRequestedBrowseFlows(CLibrary& library, const TrackMap* tracks, CExtensionTrees::List* created,
+                                CExtensionTrees::List* relaid) {
     const CDevPropExtendedPlaylist question(library.player.Protocol(), library.player.DeviceId());
     for (const SRequestedBrowseFlow& request : question.GetRequestedBrowseFlows()) {
         if (CExtensionTreeHelper* existing = FindBrowseFlow(library, request)) {
             library.properties.SetItemText(existing->GetRootItemId(), e_lItemFringe_Title, request.title);
             existing->SetFringeFrames(request.frames);
+            // A row of the tree list whose layout no tree can be built by is damaged: the tree would file new tracks
+            // apart from the groups that it read. A layout that can be built stays, whatever the player asks for.
+            if (relaid && existing->GetLayout() != request.layout && !existing->IsBuildableLayout()) {
+                existing->SetLayout(request.layout);
+                relaid->emplace_back(*existing);
+            }
             continue;
         }
         if (library.basicTree.GetTrackEntryCount() != 0 && !created) {

@@ -7,5 +7,8 @@
 void ReadGroupTreeList(CLibrary& library);
 
 /// Adds the browse trees that the player asks for, and caches each from its files. A medium that holds tracks gets
-/// none, unless `created` is given to list them.
-void CreateRequestedBrowseFlows(CLibrary& library, const TrackMap* tracks, CExtensionTrees::List* created = nullptr);
+/// none, unless `created` is given to list them. A tree that is there with a layout that cannot be built takes the
+/// requested one where `relaid` is given, which lists it: its groups were filed by the other, so it is for the caller
+/// to file anew.
+void CreateRequestedBrowseFlows(CLibrary& library, const TrackMap* tracks, CExtensionTrees::List* created = nullptr,
+                                CExtensionTrees::List* relaid = nullptr);
