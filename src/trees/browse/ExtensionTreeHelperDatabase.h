@@ -2,6 +2,8 @@
 
 #include "trees/ExtensionTreeHelper.h"
 
+#include <unordered_set>
+
 /// A tree that files the tracks by their properties: each level groups them by the text behind its key frame. A group
 /// that is left empty goes.
 ///
