@@ -97,8 +97,10 @@ bool CExtensionTreeHelperDatabase::IsFiledUnder(ItemId track, std::span<SFiledGr
         SFiledGroup& filed = path[level];
         filed.holdsTracks = true;
         const std::optional<std::wstring> key = KnownKey(track, level);
-        if (!key || CompareGroupKey(m_properties, *key, filed.group) == 0) {
+        // The tracks of a group mostly share one text, which is compared with the title once.
+        if (!key || key == filed.matchedKey || CompareGroupKey(m_properties, *key, filed.group) == 0) {
             filed.matched = true;
+            filed.matchedKey = key ? key : filed.matchedKey;
         } else if (filed.siblings->contains(std::wstring(TruncateKey(*key)))) {
             return false; // the group of its key is there
         }

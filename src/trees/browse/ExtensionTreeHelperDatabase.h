@@ -76,6 +76,7 @@ private:
         const std::unordered_set<std::wstring>* siblings;
         bool holdsTracks = false;
         bool matched = false; // a track below it has its title as its key, or a key that only its audio file gives
+        std::optional<std::wstring> matchedKey; // the last key of a track below it that is its title
     };
     /// `path`: the groups from the root's child down to `parent`.
     bool HoldsGroupsOfItsKeys(ItemId parent, std::vector<SFiledGroup>& path) const;
