@@ -203,6 +203,22 @@ TEST_F(RecordWalk, AnInformationBlockWhoseRecordsCannotHoldTheirFramesIsMalforme
     }
 }
 
+TEST_F(RecordWalk, ATreeInformationFileCutWithinARecordIsWrittenWholeByTheLoad) {
+    // Cut within tree 1's record, which declares 0x2501 frames in a block whose records hold one. The record, which
+    // cannot be read, is written untitled, since the growth of the file would leave it unreadable for the next load.
+    LoadDamaged([&] {
+        Cut(L"02TREINF", 174);
+        Patch(L"02TREINF", kFirstInformationRecord + kFrameCount, Hex("25"));
+    });
+    ASSERT_TRUE(IsLegal());
+    EXPECT_TRUE(Holds(L"02TREINF", kFirstInformationRecord + kFrameCount, Hex("0001 0080 'TIT2' 00 02 0000")));
+    Check(Set(Children(Children(Root()).at(0)).at(1), e_lItemFringe_Title, L"Dos"));
+    ASSERT_OK(Save());
+    Connect();
+    EXPECT_TRUE(IsLegal());
+    EXPECT_EQ(Outline(Root()), L"Rock(One,Dos),Jazz(Three),Folk(Live(Four,Five))");
+}
+
 TEST_F(RecordWalk, AGroupFileOfAMandatoryBrowseTreeWhoseRecordsCannotHoldTheirFramesIsMadeAnewWithTheTree) {
     for (const wchar_t* name : {L"03GINF02", L"03GINF03", L"03GINF04"}) {
         SCOPED_TRACE(ToNarrow(name));

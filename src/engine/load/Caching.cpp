@@ -180,6 +180,11 @@ void WriteSharedFiles(CLibrary& library, bool treeFilesAnew) {
         CKivFormatFringeTreeFile(library.context.deviceId).CreateNewFile(library.GetFileVersion());
         RestoreTreeInformation(library);
     } else if (treeFilesAnew || read.LacksInformation()) {
+        if (read.LacksInformation()) {
+            // A file cut within the basic group tree's record leaves the head of that record to the growth: it is
+            // written whole, with the text that it holds.
+            UpdateTreeFringePlayTime(library);
+        }
         UpdateTreeFringeTitle(library);
     }
 }
