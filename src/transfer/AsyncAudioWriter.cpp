@@ -37,8 +37,11 @@ void CQadAsyncTvaAudioWriter::Cancel() {
 
 void CQadAsyncTvaAudioWriter::AudioWriteThreadMain(CQadTransferTvaFile& file, ULONGLONG totalSize) {
     const CComApartment apartment;
-    m_result = Traced("CQadAsyncTvaAudioWriter::ExecuteWriteData", "exception : 0x%08X",
-                      [&] { ExecuteWriteData(file, totalSize); });
+    Traced("CQadAsyncTvaAudioWriter::ExecuteWriteData", [&] {
+        // The result is stored before the failure is recorded, so that a reader of the record finds it.
+        m_result = Guarded([&] { ExecuteWriteData(file, totalSize); });
+        Check(LogIfFailed(m_result, "exception : 0x%08X"));
+    });
     Stop();
 }
 
