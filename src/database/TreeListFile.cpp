@@ -125,6 +125,8 @@ CRecordRun CKivFormatTreeListFile::LoadTreeListBlock(WORD version) {
     CGroupTreeListBlock block(*this, kTreeListBlockId, E_KIV_TREEMISMATCH);
     block.ReadBlockData();
     CRecordRun rows = std::move(block.Area());
-    rows.Resize(std::min<std::size_t>(rows.Count(), block.GetTreeCount()));
+    // A row that the file cuts short names a tree whose files would be passed over.
+    Require(rows.Count() >= block.GetTreeCount(), E_KIV_BADFORMAT);
+    rows.Resize(block.GetTreeCount());
     return rows;
 }

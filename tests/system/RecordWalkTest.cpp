@@ -219,6 +219,13 @@ TEST_F(RecordWalk, ATreeInformationFileCutWithinARecordIsWrittenWholeByTheLoad) 
     EXPECT_EQ(Outline(Root()), L"Rock(One,Dos),Jazz(Three),Folk(Live(Four,Five))");
 }
 
+TEST_F(RecordWalk, ATreeListThatCutsItsRowsShortIsMalformedAndLeftAsItIs) {
+    // Six rows of 0x50 bytes from 0xB0: the cut leaves those of trees 1 to 4, and not those of the playlists and of
+    // the player's tree.
+    LoadDamaged([&] { Cut(L"00GTRLST", 0xB0 + 4 * 0x50 + 8); });
+    ExpectMalformedAndUntouched();
+}
+
 TEST_F(RecordWalk, AGroupFileOfAMandatoryBrowseTreeWhoseRecordsCannotHoldTheirFramesIsMadeAnewWithTheTree) {
     for (const wchar_t* name : {L"03GINF02", L"03GINF03", L"03GINF04"}) {
         SCOPED_TRACE(ToNarrow(name));
