@@ -9,8 +9,9 @@ CPicturesByTitle::CPicturesByTitle(std::wstring_view deviceId, TreeNumber tree, 
         return;
     }
     CBaseBlock block = file.ReadBlock();
-    // Records with room for one frame hold a title alone.
-    if (!block.IsConsistent(CFringeItem::kSize) || block.GetChildSize() < CFringeItem::SizeWith(2)) {
+    // Records with room for no more frames than the title's hold a title alone.
+    constexpr WORD kTitleFrames = 1;
+    if (!block.IsConsistent(CFringeItem::kSize) || block.GetChildSize() < CFringeItem::SizeWith(kTitleFrames + 1)) {
         return;
     }
     const std::size_t count = block.GetChildCount();
