@@ -100,6 +100,9 @@ CExtensionTreeHelper::ELostFiles CExtensionTreeHelper::ReadFiles(const TrackMap&
         if (records) {
             RequireWholeTree(*records);
             RequireKnownTracks(*records, tracks);
+            if (AcceptsRebuiltTrack()) {
+                RequireTracksFiledOnce(*records);
+            }
         }
     });
     if (read == E_KIV_BADFORMAT) {

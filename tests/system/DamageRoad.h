@@ -60,11 +60,22 @@ protected:
 
     enum class EFirstLoad { Legal, Malformed, Stopped };
 
+    /// What a legal load shows, and what the reload shows once both commits have gone through: those of the undamaged
+    /// medium, unless the damage leaves a medium that shows other items rightly.
+    struct SShown {
+        std::wstring first = kEverything;
+        std::wstring after = kEverythingAfter;
+    };
+
     /// Takes the road over the medium that `what` names. A road that a failed load stops adds a failure.
     EFirstLoad TakeTheRoad(const std::string& what, const SAllowance& allowed) {
+        return TakeTheRoad(what, allowed, SShown());
+    }
+    EFirstLoad TakeTheRoad(const std::string& what, const SAllowance& allowed, SShown shown) {
         SCOPED_TRACE(what);
         m_case = what;
         m_allowed = allowed;
+        m_shown = std::move(shown);
         try {
             return Road() ? EFirstLoad::Legal : EFirstLoad::Malformed;
         } catch (const std::exception& stopped) {
@@ -108,7 +119,7 @@ private:
         Load("the first load");
         const bool legal = IsLegal();
         if (legal) {
-            ExpectShown(kEverything, "the first load");
+            ExpectShown(m_shown.first, "the first load");
         } else {
             if (!allowed.malformed) {
                 ADD_FAILURE() << "the first load is malformed";
@@ -168,7 +179,7 @@ private:
             ADD_FAILURE() << "the reload is malformed where the first load was legal";
         } else if (SUCCEEDED(editCommitted) && SUCCEEDED(fileCommitted)) {
             if (edited && filed) {
-                ExpectShown(kEverythingAfter, "the reload");
+                ExpectShown(m_shown.after, "the reload");
             }
         } else if (!allowed.commits) {
             ADD_FAILURE() << "a commit failed: the edit's " << SResultCode{editCommitted} << ", the transfer's "
@@ -276,5 +287,6 @@ private:
 
     std::string m_case;
     SAllowance m_allowed;
+    SShown m_shown;
     FileContents m_kept; // the audio files and pictures that no step may change
 };

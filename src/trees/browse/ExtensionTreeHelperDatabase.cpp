@@ -50,10 +50,15 @@ bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys() const {
 }
 
 bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys(ItemId parent, std::vector<SFiledGroup>& path) const {
-    std::unordered_set<std::wstring> titles;
+    // The filing finds a group by its title; above the last level it passes over one whose children are tracks and
+    // makes another of that title beside it. So a title names at most one group of each of the two kinds.
+    std::array<std::unordered_set<std::wstring>, 2> titles; // of the groups that hold tracks, and that hold groups
     std::vector<ItemId> groups;
     for (const ItemId child : m_contents.GetAllChildItems(parent)) {
         if (m_contents.GetItemType(child) != e_lItem_Container) {
+            if (!IsFiledUnder(m_contents.GetOriginalItem(child), path)) {
+                return false;
+            }
             continue;
         }
         // Every filing compares with the titles, the others group's too.
@@ -63,26 +68,20 @@ bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys(ItemId parent, std::vect
         // The others group takes any track. An empty group, which another host may leave, is found or passed over
         // by its title as it stands.
         if (child != OthersGroup()) {
-            if (path.size() == KeyLevels() || !titles.insert(GroupKey(m_properties, child)).second) {
+            const bool holdsGroups = m_contents.GetChildItemCount(child) != 0 &&
+                                     m_contents.GetItemType(ChildAt(child, 0)) == e_lItem_Container;
+            if (path.size() == KeyLevels() ||
+                !titles.at(holdsGroups ? 1 : 0).insert(GroupKey(m_properties, child)).second) {
                 return false;
             }
             groups.push_back(child);
         }
     }
-    for (const ItemId child : m_contents.GetAllChildItems(parent)) {
-        if (m_contents.GetItemType(child) != e_lItem_Container &&
-            !IsFiledUnder(m_contents.GetOriginalItem(child), path)) {
-            return false;
-        }
-    }
     for (const ItemId group : groups) {
-        path.push_back({group, &titles});
+        path.push_back({group, std::nullopt});
         const bool holds = HoldsGroupsOfItsKeys(group, path);
-        const SFiledGroup filed = path.back();
         path.pop_back();
-        // A track whose own record lost its key leaves the title to the others; a title that none of its tracks
-        // has is not theirs.
-        if (!holds || (filed.holdsTracks && !filed.matched)) {
+        if (!holds) {
             return false;
         }
     }
@@ -95,15 +94,15 @@ bool CExtensionTreeHelperDatabase::IsFiledUnder(ItemId track, std::span<SFiledGr
     }
     for (std::size_t level = 0; level < path.size(); ++level) {
         SFiledGroup& filed = path[level];
-        filed.holdsTracks = true;
         const std::optional<std::wstring> key = KnownKey(track, level);
-        // The tracks of a group mostly share one text, which is compared with the title once.
-        if (!key || key == filed.matchedKey || CompareGroupKey(m_properties, *key, filed.group) == 0) {
-            filed.matched = true;
-            filed.matchedKey = key ? key : filed.matchedKey;
-        } else if (filed.siblings->contains(std::wstring(TruncateKey(*key)))) {
-            return false; // the group of its key is there
+        // The tracks of a group share one text, which is compared with the title once.
+        if (!key || key == filed.matchedKey) {
+            continue;
         }
+        if (CompareGroupKey(m_properties, *key, filed.group) != 0) {
+            return false;
+        }
+        filed.matchedKey = key;
     }
     return true;
 }

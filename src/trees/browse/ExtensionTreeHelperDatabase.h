@@ -14,9 +14,10 @@ public:
     bool IsFixedItem(ItemId item) const override { return item == GetRootItemId() || item == OthersGroup(); }
     /// Without any order: new groups and tracks go last.
     ItemId AddTrack(ItemId track) override;
-    /// That is: no two groups under one parent have one title, no group lies below the last level, every track lies in
-    /// a group, no track lies beside the group of its key, and each group that holds tracks has one whose key is its
-    /// title. A key that only a track's audio file would give matches.
+    /// That is: no group lies below the last level, every track lies in a group, and each group has as its title the
+    /// key at its level of every track below it. A key that only a track's audio file would give, or that the track's
+    /// record has lost, matches any title; the others group takes any track. Two groups under one parent share a title
+    /// only as the filing leaves them: above the last level, one that holds groups beside one that does not.
     bool HoldsGroupsOfItsKeys() const override;
 
 protected:
@@ -70,17 +71,14 @@ private:
 
     bool HasTwoLevels() const { return m_layout.keyFrames[0] != 0 && m_layout.keyFrames[1] != 0; }
     std::size_t KeyLevels() const;
-    /// A group above the tracks being checked, with the titles of the groups beside it.
+    /// A group above the tracks being checked.
     struct SFiledGroup {
         ItemId group;
-        const std::unordered_set<std::wstring>* siblings;
-        bool holdsTracks = false;
-        bool matched = false; // a track below it has its title as its key, or a key that only its audio file gives
         std::optional<std::wstring> matchedKey; // the last key of a track below it that is its title
     };
     /// `path`: the groups from the root's child down to `parent`.
     bool HoldsGroupsOfItsKeys(ItemId parent, std::vector<SFiledGroup>& path) const;
-    /// False where the track lies in a group other than that of its key, while that group is there.
+    /// False where a group above the track has a title other than the track's key at that group's level.
     bool IsFiledUnder(ItemId track, std::span<SFiledGroup> path) const;
     ItemId ChildAt(ItemId parent, ULONG index) const { return m_contents.GetChildItem(parent, index + 1); }
     /// For what belongs between the first child and the last: an equal child, or else the one that it follows.

@@ -3,6 +3,7 @@
 #include "trees/model/Comparison.h"
 #include "trees/model/GroupRecord.h"
 #include "trees/model/PlayTime.h"
+#include "trees/model/SortTables.h"
 
 CMandatoryBrowseFlow::CMandatoryBrowseFlow(const STreeContext& context, FourCC keyFrame)
     : CExtensionTreeHelperDatabase(context, e_TreeType_BrowseFlow, {kTitleFrame}) {
@@ -19,6 +20,12 @@ void CMandatoryBrowseFlow::ResetTree() {
 
 std::wstring CMandatoryBrowseFlow::KeyOf(ItemId track) const {
     return FrameTextOf(m_contents, track, m_layout.keyFrames[0]);
+}
+
+std::optional<std::wstring> CMandatoryBrowseFlow::KnownKey(ItemId track, std::size_t /*level*/) const {
+    const std::optional<EKivItemProperty> id = PropertyOfFrame(m_layout.keyFrames[0]);
+    const ValueView values = id ? m_contents.FindItemProperty(track, *id) : ValueView();
+    return values.empty() ? std::nullopt : std::optional(values.front().GetText());
 }
 
 ItemId CMandatoryBrowseFlow::AddTrackBy(ItemId track, std::wstring_view key, EKivItemProperty sortProperty,

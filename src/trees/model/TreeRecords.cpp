@@ -125,6 +125,11 @@ void RequireDistinctTracks(const STreeRecords& records) {
     RequireDistinctNumbers(records.tracks, std::identity(), records.freeTrackNumbers);
 }
 
+void RequireTracksFiledOnce(const STreeRecords& records) {
+    Require(records.freeTrackNumbers.empty(), E_KIV_BADFORMAT);
+    RequireDistinctNumbers(records.tracks, std::identity(), {});
+}
+
 void WalkTreeRecords(const STreeRecords& records, ItemId root, const GroupMaker& makeGroup) {
     RequireWholeTree(records);
     const std::vector<std::size_t> ends = TrackEnds(records);

@@ -27,6 +27,9 @@ using GroupMaker = std::function<ItemId(ItemId parent, WORD number, std::optiona
 void RequireWholeTree(const STreeRecords& records);
 /// E_KIV_BADFORMAT unless each track of the basic group tree has a number of its own, other than 0 and not free.
 void RequireDistinctTracks(const STreeRecords& records);
+/// E_KIV_BADFORMAT unless the track block uses every record that it holds and names no track twice, as the file of a
+/// tree that files each track once by its keys does.
+void RequireTracksFiledOnce(const STreeRecords& records);
 
 /// Hands each group record to `makeGroup`, in file order, once `RequireWholeTree` has found nothing amiss.
 void WalkTreeRecords(const STreeRecords& records, ItemId root, const GroupMaker& makeGroup);
