@@ -127,6 +127,12 @@ CRecordRun CKivFormatTreeListFile::LoadTreeListBlock(WORD version) {
     CRecordRun rows = std::move(block.Area());
     // A row that the file cuts short names a tree whose files would be passed over.
     Require(rows.Count() >= block.GetTreeCount(), E_KIV_BADFORMAT);
+    const ByteView stored =
+        rows.GetBytes().first(std::min<std::size_t>(rows.Count(), block.GetChildCount()) * CTreeItem::kSize);
+    const std::size_t inUse = std::size_t{block.GetTreeCount()} * CTreeItem::kSize;
+    m_rowsBeyondCount =
+        CRecordRun(block.GetTreeCount(), CTreeItem::kSize,
+                   Bytes(stored.begin() + static_cast<std::ptrdiff_t>(std::min(inUse, stored.size())), stored.end()));
     rows.Resize(block.GetTreeCount());
     return rows;
 }

@@ -78,4 +78,10 @@ public:
     void IsFormatLeagal();
     /// The rows in use of a file that was checked. A missing file is created first.
     CRecordRun LoadTreeListBlock(WORD version);
+    /// The rows that the last load found stored behind those in use. Each holds a number alone, unless a count in use
+    /// that is too low hides a tree.
+    CRecordRun& RowsBeyondCount() { return m_rowsBeyondCount; }
+
+private:
+    CRecordRun m_rowsBeyondCount;
 };

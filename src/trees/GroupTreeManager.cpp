@@ -28,17 +28,16 @@ const GroupTreeList& CGroupTreeManager::GetGroupTreeList(WORD version) {
 
     m_lacksInformation = false;
     HRESULT result = S_OK;
-    for (std::size_t i = 0; i < rows.Count(); ++i) {
-        const auto row = rows.At<CTreeItem>(i);
+    const auto list = [&](CTreeItem row) {
         const TreeNumber number = row.GetNumber();
         if (number < 1 || number > kMaxTreeNumber) {
-            continue;
+            return;
         }
         const auto record = records.Find<CFringeItem>(number - 1);
         if (!record) {
             m_lacksInformation = true;
             m_cache.try_emplace(number, GroupTreeInfo{{}, row.GetTreeType(), 0, row.GetLayout()});
-            continue;
+            return;
         }
         const HRESULT listed = Guarded([&] {
             Require(record->HoldsDeclaredFrames(), E_KIV_BADFORMAT);
@@ -46,9 +45,36 @@ const GroupTreeList& CGroupTreeManager::GetGroupTreeList(WORD version) {
                                                       row.GetTreeType(), record->GetDuration(), row.GetLayout()});
         });
         result = FAILED(listed) ? listed : result;
+    };
+    for (std::size_t i = 0; i < rows.Count(); ++i) {
+        list(rows.At<CTreeItem>(i));
+    }
+    if (!m_listLost) {
+        // A count in use that is one too low would pass over the last tree, and the next commit would write the list
+        // without it.
+        CRecordRun& beyond = listFile.RowsBeyondCount();
+        for (std::size_t i = 0; i < beyond.Count(); ++i) {
+            if (const auto row = beyond.At<CTreeItem>(i); IsHiddenTree(row)) {
+                list(row);
+            }
+        }
     }
     Check(result);
     return m_cache;
+}
+
+bool CGroupTreeManager::IsHiddenTree(CTreeItem row) const {
+    // A row that the tree list keeps behind those in use holds a number alone, and a tree that was deleted may have
+    // left its file.
+    const TreeNumber number = row.GetNumber();
+    if (row.GetTreeType() == e_TreeType_None || number < 1 || number > kMaxTreeNumber || m_cache.contains(number) ||
+        !CKivFormatFile::IsExistFile(m_deviceId, CKivFormatTreeFile::MakeFilePath(number))) {
+        return false;
+    }
+    CKivFormatTreeFile file(m_deviceId, number);
+    bool holdsGroups = false;
+    Guarded([&] { holdsGroups = file.HasFileHeader() && !file.Read().groups.empty(); });
+    return holdsGroups;
 }
 
 bool CGroupTreeManager::HasFilesOfListedTrees() const {

@@ -34,6 +34,8 @@ public:
     bool LacksInformation() const { return m_lacksInformation; }
 
 private:
+    /// Whether a row behind those in use is of a tree whose file holds groups, which a count in use too low hides.
+    bool IsHiddenTree(CTreeItem row) const;
     /// Whether a tree that only the tree list names has a file on the medium, other than the empty ones that a first
     /// load leaves where it could not write the tree list.
     bool HasFilesOfListedTrees() const;

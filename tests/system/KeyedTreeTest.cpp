@@ -1,5 +1,5 @@
-// Browse trees whose files do not hold the tracks as the filing by keys would. Each loads legal and shows the library
-// whole, along the whole road.
+// Browse trees whose files do not hold the tracks as the filing by keys would, and tree-list rows that do not name
+// their trees rightly. Each loads legal and shows the library whole, along the whole road.
 #include "tests/system/DamageRoad.h"
 
 #include <functional>
@@ -8,6 +8,20 @@ namespace {
 
 class KeyedTrees : public CDamageRoadTest {
 protected:
+    /// Where the tree list's rows lie: the header of its list block, then one row of 80 bytes for each tree, in the
+    /// order of their numbers (1, 2, 3, 4, 0x22, 0x2D).
+    std::size_t TreeListBlock() const {
+        const Bytes file = Database(L"00GTRLST");
+        constexpr std::size_t kSecondTableEntry = 32;
+        std::size_t offset = 0;
+        for (std::size_t i = 4; i < 8; ++i) {
+            offset = offset << 8 | file.at(kSecondTableEntry + i);
+        }
+        return offset;
+    }
+    std::size_t TreesInUse() const { return TreeListBlock() + 10; }
+    std::size_t TreeRow(std::size_t index) const { return TreeListBlock() + 16 + index * 80; }
+
     /// Takes the road over the committed medium with the damage, which must load legal and stay whole.
     void ExpectWholeAlongTheRoad(const std::string& what, const std::function<void()>& damage, SShown shown) {
         m_manager.Reset();
@@ -30,6 +44,25 @@ TEST_F(KeyedTrees, ABrowseTreeThatHoldsItsTracksOtherwiseThanByTheirKeysIsFiledA
     for (const auto& [what, name, offset, bytes] : damages) {
         ExpectWholeAlongTheRoad(
             what, [&] { Patch(name, offset, Hex(bytes)); }, SShown());
+    }
+}
+
+TEST_F(KeyedTrees, ATreeListRowThatDoesNotNameItsTreeRightlyIsTakenForTheTree) {
+    const std::pair<const char*, std::function<void()>> damages[] = {
+        {"a count of trees in use one less, which leaves the player's tree behind it",
+         [&] { Patch(L"00GTRLST", TreesInUse(), Hex("0005")); }},
+        {"the artist tree's row of kind 0", [&] { Patch(L"00GTRLST", TreeRow(1) + 2, Hex("0000")); }},
+        {"the album tree's row of kind 0", [&] { Patch(L"00GTRLST", TreeRow(2) + 2, Hex("0000")); }},
+        {"the genre tree's row of kind 9", [&] { Patch(L"00GTRLST", TreeRow(3) + 2, Hex("0009")); }},
+    };
+    for (const auto& [what, damage] : damages) {
+        ExpectWholeAlongTheRoad(what, damage, SShown());
+        // The commits write the list as it was: its count in use and its rows.
+        const auto rows = [&](const Bytes& list) {
+            return Bytes(list.begin() + static_cast<std::ptrdiff_t>(TreesInUse()),
+                         list.begin() + static_cast<std::ptrdiff_t>(TreeRow(6)));
+        };
+        EXPECT_EQ(rows(Database(L"00GTRLST")), rows(m_committed.at(DatabasePath(L"00GTRLST")))) << what;
     }
 }
 

@@ -2,8 +2,13 @@
 
 #include "engine/commit/TreeInformation.h"
 #include "foundation/Trace.h"
+#include "trees/browse/MandatoryBrowseFlow.h"
 
 namespace {
+
+bool IsMandatoryTreeNumber(TreeNumber number) {
+    return number >= CBfMandatoryArtistTree::kNumber && number <= CBfMandatoryGenreTree::kNumber;
+}
 
 /// False when the list has no row of that number.
 bool CopyStoredRow(CGroupTreeListBlock& stored, TreeNumber number, CTreeItem row) {
@@ -17,6 +22,11 @@ bool CopyStoredRow(CGroupTreeListBlock& stored, TreeNumber number, CTreeItem row
 void MakeRow(CGroupTreeListBlock& stored, const CExtensionTreeHelper& tree, CTreeItem row) {
     // A stored row may hold bytes of the player's that we do not know.
     if (tree.IsModified() && CopyStoredRow(stored, tree.GetTreeNumber(), row)) {
+        // The trees that every database has are made by their numbers: a row that gives one of them another kind is
+        // damaged, and no tree was made by it.
+        if (IsMandatoryTreeNumber(tree.GetTreeNumber())) {
+            row.SetTreeType(tree.GetTreeKind());
+        }
         Require(row.GetTreeType() == tree.GetTreeKind(), E_KIV_TREEMISMATCH);
         // A tree that took the layout which the player asks for, in place of a damaged one.
         if (row.GetLayout() != tree.GetLayout()) {
