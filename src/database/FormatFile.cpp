@@ -1,6 +1,7 @@
 #include "database/FormatFile.h"
 
 #include "database/BaseBlock.h"
+#include "database/WholeWrite.h"
 #include "platform/ScopeExit.h"
 
 namespace {
@@ -29,11 +30,25 @@ HeaderBytes ToHeader(ByteView bytes) {
 
 } // namespace
 
+Bytes* CKivFormatFile::Held() const {
+    return whole_write::Find(DeviceId(), Path());
+}
+
+void CKivFormatFile::WriteWhole(ByteView bytes) {
+    WriteImage(bytes);
+    if (Size() != bytes.size()) {
+        CutAt(bytes.size());
+    }
+}
+
 bool CKivFormatFile::IsExistFile(std::wstring_view deviceId, std::wstring_view path) {
     return CKivFormatFile(deviceId, path).IsExist();
 }
 
 bool CKivFormatFile::IsExist() {
+    if (Held()) {
+        return true;
+    }
     if (InSession()) {
         return Known().stamp->size >= 0;
     }
@@ -184,6 +199,9 @@ LONGLONG CKivFormatFile::StampedSize() {
 }
 
 ULONGLONG CKivFormatFile::Size() {
+    if (const Bytes* held = Held()) {
+        return held->size();
+    }
     const SKnownFile& known = Known();
     return known.stamp->size >= 0 ? known.stamp->size : SizeFromMedium();
 }
@@ -199,6 +217,11 @@ ULONGLONG CKivFormatFile::SizeFromMedium() {
 }
 
 Bytes CKivFormatFile::ReadAt(ULONGLONG offset, ULONGLONG size) {
+    if (const Bytes* held = Held()) {
+        const ULONGLONG begin = std::min<ULONGLONG>(offset, held->size());
+        const ULONGLONG end = std::min<ULONGLONG>(begin + size, held->size());
+        return {held->begin() + static_cast<std::ptrdiff_t>(begin), held->begin() + static_cast<std::ptrdiff_t>(end)};
+    }
     Bytes bytes;
     const HRESULT result = Guarded([&] {
         // Sizes come from the player, so never ask for more than is there. A short read then is an error.
@@ -265,10 +288,17 @@ void CKivFormatFile::WriteFileHeader() {
 }
 
 bool CKivFormatFile::WritesOnlyChanges() {
-    return InSession() && Known().stamp->size > 0;
+    return !Held() && InSession() && Known().stamp->size > 0;
 }
 
 void CKivFormatFile::WriteAt(ULONGLONG offset, ByteView bytes) {
+    if (Bytes* held = Held()) {
+        if (held->size() < offset + bytes.size()) {
+            held->resize(static_cast<std::size_t>(offset + bytes.size()));
+        }
+        std::ranges::copy(bytes, held->begin() + static_cast<std::ptrdiff_t>(offset));
+        return;
+    }
     if (!WritesOnlyChanges()) {
         WriteAtOnce(offset, bytes);
         return;
@@ -345,6 +375,10 @@ void CKivFormatFile::WriteAnnounced(ULONGLONG offset, ByteView bytes) {
 }
 
 void CKivFormatFile::CutAt(ULONGLONG size) {
+    if (Bytes* held = Held()) {
+        held->resize(static_cast<std::size_t>(size));
+        return;
+    }
     if (!WritesOnlyChanges()) {
         CutAtOnce(size);
         return;

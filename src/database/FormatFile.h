@@ -10,6 +10,7 @@
 #include <optional>
 
 class CBaseBlock;
+class CWholeWrite;
 
 /// The file header, a table entry and a block header all have this size.
 inline constexpr DWORD kHeaderSize = 16;
@@ -90,6 +91,12 @@ protected:
     void WriteNewFile(FourCC fileId, WORD version, std::initializer_list<CBaseBlock*> blocks);
 
 private:
+    friend class CWholeWrite;
+
+    /// The bytes that a `CWholeWrite` holds for this file, or null.
+    Bytes* Held() const;
+    /// Writes the file from its start, and cuts off what lay behind.
+    void WriteWhole(ByteView bytes);
     /// Writes a whole file from its start.
     void WriteImage(ByteView image);
 
