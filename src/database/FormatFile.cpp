@@ -1,6 +1,7 @@
 #include "database/FormatFile.h"
 
 #include "database/BaseBlock.h"
+#include "database/WholeWrite.h"
 #include "platform/ScopeExit.h"
 
 namespace {
@@ -17,6 +18,10 @@ constexpr std::size_t kMaxWriteSize = 0x10000;
 /// Changed bytes closer than this go in one write: a bus pays more for a call than for a few sectors.
 constexpr std::size_t kRunGap = 4 << 10;
 
+bool IsZeros(ByteView bytes) {
+    return std::ranges::all_of(bytes, [](BYTE byte) { return byte == 0; });
+}
+
 HeaderBytes ToHeader(ByteView bytes) {
     HeaderBytes header{};
     CByteWriter(header).Set(SBytesField{0, kHeaderSize}, bytes);
@@ -25,11 +30,25 @@ HeaderBytes ToHeader(ByteView bytes) {
 
 } // namespace
 
+Bytes* CKivFormatFile::Held() const {
+    return whole_write::Find(DeviceId(), Path());
+}
+
+void CKivFormatFile::WriteWhole(ByteView bytes) {
+    WriteImage(bytes);
+    if (Size() != bytes.size()) {
+        CutAt(bytes.size());
+    }
+}
+
 bool CKivFormatFile::IsExistFile(std::wstring_view deviceId, std::wstring_view path) {
     return CKivFormatFile(deviceId, path).IsExist();
 }
 
 bool CKivFormatFile::IsExist() {
+    if (Held()) {
+        return true;
+    }
     if (InSession()) {
         return Known().stamp->size >= 0;
     }
@@ -43,7 +62,7 @@ bool CKivFormatFile::ReadFileHeader() {
         return true;
     }
     const Bytes header = ReadAt(0, kHeaderSize);
-    if (header.size() < kHeaderSize) {
+    if (header.size() < kHeaderSize || (IsZeros(header) && HoldsOnlyZeros())) {
         return false;
     }
     const std::size_t tableSize = std::size_t{kHeaderSize} * CByteReader(header).Get(kBlockCount);
@@ -56,6 +75,17 @@ bool CKivFormatFile::ReadFileHeader() {
         m_table.push_back(ToHeader(entries.ReadBytes(kHeaderSize)));
     }
     m_loaded = true;
+    return true;
+}
+
+bool CKivFormatFile::HoldsOnlyZeros() {
+    // In pieces: a damaged file may be large. Asked only of a file whose header is zeros.
+    const ULONGLONG size = Size();
+    for (ULONGLONG offset = 0; offset < size; offset += kMaxWriteSize) {
+        if (!IsZeros(ReadAt(offset, kMaxWriteSize))) {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -169,6 +199,9 @@ LONGLONG CKivFormatFile::StampedSize() {
 }
 
 ULONGLONG CKivFormatFile::Size() {
+    if (const Bytes* held = Held()) {
+        return held->size();
+    }
     const SKnownFile& known = Known();
     return known.stamp->size >= 0 ? known.stamp->size : SizeFromMedium();
 }
@@ -184,6 +217,11 @@ ULONGLONG CKivFormatFile::SizeFromMedium() {
 }
 
 Bytes CKivFormatFile::ReadAt(ULONGLONG offset, ULONGLONG size) {
+    if (const Bytes* held = Held()) {
+        const ULONGLONG begin = std::min<ULONGLONG>(offset, held->size());
+        const ULONGLONG end = std::min<ULONGLONG>(begin + size, held->size());
+        return {held->begin() + static_cast<std::ptrdiff_t>(begin), held->begin() + static_cast<std::ptrdiff_t>(end)};
+    }
     Bytes bytes;
     const HRESULT result = Guarded([&] {
         // Sizes come from the player, so never ask for more than is there. A short read then is an error.
@@ -250,10 +288,17 @@ void CKivFormatFile::WriteFileHeader() {
 }
 
 bool CKivFormatFile::WritesOnlyChanges() {
-    return InSession() && Known().stamp->size > 0;
+    return !Held() && InSession() && Known().stamp->size > 0;
 }
 
 void CKivFormatFile::WriteAt(ULONGLONG offset, ByteView bytes) {
+    if (Bytes* held = Held()) {
+        if (held->size() < offset + bytes.size()) {
+            held->resize(static_cast<std::size_t>(offset + bytes.size()));
+        }
+        std::ranges::copy(bytes, held->begin() + static_cast<std::ptrdiff_t>(offset));
+        return;
+    }
     if (!WritesOnlyChanges()) {
         WriteAtOnce(offset, bytes);
         return;
@@ -330,6 +375,10 @@ void CKivFormatFile::WriteAnnounced(ULONGLONG offset, ByteView bytes) {
 }
 
 void CKivFormatFile::CutAt(ULONGLONG size) {
+    if (Bytes* held = Held()) {
+        held->resize(static_cast<std::size_t>(size));
+        return;
+    }
     if (!WritesOnlyChanges()) {
         CutAtOnce(size);
         return;
@@ -381,6 +430,16 @@ ULONGLONG CKivFormatFile::BlocksEnd() const {
     return end;
 }
 
+void CKivFormatFile::WriteImage(ByteView image) {
+    // In a write session only what differs is sent, and what grows the file first. Outside one the file is given its
+    // size first, so that a full medium refuses before the new table points into the old blocks, and then its bytes in
+    // one go: a cut between the two leaves zeros, which the next load takes as a lost file.
+    if (!WritesOnlyChanges()) {
+        ExtendTo(image.size());
+    }
+    WriteAt(0, image);
+}
+
 void CKivFormatFile::WriteNewFile(FourCC fileId, WORD version, std::initializer_list<CBaseBlock*> blocks) {
     m_header = {};
     m_cache.clear();
@@ -399,25 +458,15 @@ void CKivFormatFile::WriteNewFile(FourCC fileId, WORD version, std::initializer_
             Guarded([this] { CutAt(0); });
         }
     });
-    if (WritesOnlyChanges()) {
-        // As one image, so that only what differs is sent, and what grows the file first.
-        Bytes image(static_cast<std::size_t>(BlocksEnd()));
-        const auto place = [&](ULONGLONG offset, ByteView bytes) {
-            std::ranges::copy(bytes, image.begin() + static_cast<std::ptrdiff_t>(offset));
-        };
-        place(0, HeaderAndTable());
-        for (CBaseBlock* block : blocks) {
-            place(GetBlockOffset(block->GetIndex()), block->BlockBytes());
-        }
-        WriteAt(0, image);
-    } else {
-        // A full medium must refuse before the new table points into the old blocks.
-        ExtendTo(BlocksEnd());
-        WriteFileHeader();
-        for (CBaseBlock* block : blocks) {
-            block->WriteBlock();
-        }
+    Bytes image(static_cast<std::size_t>(BlocksEnd()));
+    const auto place = [&](ULONGLONG offset, ByteView bytes) {
+        std::ranges::copy(bytes, image.begin() + static_cast<std::ptrdiff_t>(offset));
+    };
+    place(0, HeaderAndTable());
+    for (CBaseBlock* block : blocks) {
+        place(GetBlockOffset(block->GetIndex()), block->BlockBytes());
     }
+    WriteImage(image);
     undo.Dismiss();
     m_loaded = true;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 class CBaseBlock;
+class CWholeWrite;
 
 /// The file header, a table entry and a block header all have this size.
 inline constexpr DWORD kHeaderSize = 16;
@@ -36,11 +37,14 @@ public:
 
     /// Opens the file as its first read would, but fails for a missing one, which reading would create.
     HRESULT OpenWithoutCreating();
-    /// False for a file that ends inside its header or table, as a new one does. A file that cannot be read throws
-    /// E_FAIL instead: it may well be sound, and must not be replaced.
+    /// False for a file that ends inside its header or table, as a new one does, or that holds only zeros, as one does
+    /// that was given its size but not yet its bytes. A file that cannot be read throws E_FAIL instead: it may well be
+    /// sound, and must not be replaced.
     [[nodiscard]] bool ReadFileHeader();
     /// The same where both are E_FAIL.
     void RequireFileHeader();
+    /// As a file does that was given its size, but none of its bytes. Reading a missing file would create it.
+    bool HoldsOnlyZeros();
     /// False also for a missing file, which is asked first: reading it would create it.
     [[nodiscard]] bool HasFileHeader() { return IsExist() && ReadFileHeader(); }
     /// Reads all blocks at once, so that the file can be closed. False when there are none.
@@ -87,6 +91,15 @@ protected:
     void WriteNewFile(FourCC fileId, WORD version, std::initializer_list<CBaseBlock*> blocks);
 
 private:
+    friend class CWholeWrite;
+
+    /// The bytes that a `CWholeWrite` holds for this file, or null.
+    Bytes* Held() const;
+    /// Writes the file from its start, and cuts off what lay behind.
+    void WriteWhole(ByteView bytes);
+    /// Writes a whole file from its start.
+    void WriteImage(ByteView image);
+
     DWORD TableEnd() const { return kHeaderSize * static_cast<DWORD>(1 + m_table.size()); }
     ULONGLONG BlocksEnd() const;
     ULONGLONG Size();

@@ -94,6 +94,9 @@ bool CGroupTreeManager::HasFilesOfListedTrees() const {
             if (file.HasFileHeader()) {
                 const STreeRecords records = file.Read();
                 empty = records.groups.empty() && records.tracks.empty();
+            } else {
+                // Given its size by a load that was cut short before it wrote the bytes.
+                empty = file.HoldsOnlyZeros();
             }
         });
         return *informationLost && SUCCEEDED(read) && empty;

@@ -6,6 +6,8 @@
 #include "sim/player/DatabaseWriter.h"
 #include "tests/device/AccessedPlayer.h"
 
+#include <atomic>
+
 namespace {
 
 constexpr const wchar_t* kTreeList = L"\\TVRAUDIO\\00GTRLST.DAT";
@@ -63,7 +65,40 @@ protected:
         return count;
     }
 
-    const sim::CSimulatedPlayer m_player;
+    /// Every file on the player, by its path.
+    std::map<std::wstring, Bytes> Files() const {
+        std::map<std::wstring, Bytes> files;
+        for (const std::wstring& path : m_player.Files()) {
+            files.emplace(path, m_player.Read(path));
+        }
+        return files;
+    }
+
+    /// The paths of the files that are not as `expected` holds them.
+    std::vector<std::wstring> ChangedFrom(const std::map<std::wstring, Bytes>& expected) const {
+        std::map<std::wstring, Bytes> found = Files();
+        std::vector<std::wstring> changed;
+        for (const auto& [path, bytes] : expected) {
+            if (const auto file = found.extract(path); !file || file.mapped() != bytes) {
+                changed.push_back(path);
+            }
+        }
+        for (const auto& [path, bytes] : found) {
+            changed.push_back(path);
+        }
+        return changed;
+    }
+
+    void PutBack(const std::map<std::wstring, Bytes>& files) const {
+        for (const std::wstring& path : m_player.Files()) {
+            m_player.Remove(path);
+        }
+        for (const auto& [path, bytes] : files) {
+            m_player.Write(path, bytes);
+        }
+    }
+
+    sim::CSimulatedPlayer m_player;
     CBentProtocol m_protocol;
     CkoDeviceFormatTolvo m_engine;
 };
@@ -144,6 +179,63 @@ TEST_F(Loading, AHardDiskDatabaseIsConvertedWithAllItsRecords) {
 
     ASSERT_OK(Notify({e_lDeviceEvent_MediumInserted}));
     EXPECT_EQ(GroupCount(), 1);
+}
+
+TEST_F(Loading, AHardDiskDatabaseWhoseConversionIsCutShortIsConvertedWhollyByTheNextLoad) {
+    WriteOldDatabase();
+    const std::map<std::wstring, Bytes> old = Files();
+    ASSERT_OK(Notify({e_lDeviceEvent_MediumInserted}));
+    ASSERT_OK(m_engine.StartTransaction());
+    ASSERT_EQ(GroupCount(), 1);
+    ASSERT_OK(m_engine.EndTransaction());
+    const std::map<std::wstring, Bytes> converted = Files();
+    ASSERT_OK(Notify({e_lDeviceEvent_MediumEjected}));
+
+    // The player is unplugged before the load's first write, then before its second, and so on.
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << "cut before write " << n);
+        PutBack(old);
+        m_player.Io().Reset();
+        std::atomic<bool> cut = false;
+        m_player.Io().Before({sim::EIo::Write, n}, [&](const std::wstring&) {
+            cut = true;
+            m_player.Unplug();
+        });
+        ASSERT_OK(Notify({e_lDeviceEvent_MediumInserted}));
+        if (SUCCEEDED(m_engine.StartTransaction())) {
+            Guarded([&] { GroupCount(); }); // once the load has ended
+            m_engine.EndTransaction();
+        }
+        ASSERT_OK(Notify({e_lDeviceEvent_MediumEjected}));
+        m_player.Io().Reset();
+        if (!cut) {
+            ASSERT_GT(n, 1);
+            EXPECT_THAT(ChangedFrom(converted), testing::IsEmpty());
+            break;
+        }
+        m_player.Plug();
+        ASSERT_OK(Notify({e_lDeviceEvent_MediumInserted}));
+        ASSERT_OK(m_engine.StartTransaction());
+        EXPECT_EQ(GroupCount(), 1);
+        EXPECT_THAT(ChangedFrom(converted), testing::IsEmpty());
+        LONG commit = 0;
+        ASSERT_OK(m_engine.CommitAllOperations(&commit));
+        HRESULT committed = S_OK;
+        EXPECT_TRUE(Eventually([&] {
+            LONGLONG current = 0;
+            LONGLONG total = 0;
+            committed = m_engine.GetRunningStatus(commit, &current, &total);
+            return FAILED(committed) || current == total;
+        }));
+        EXPECT_OK(committed);
+        ASSERT_OK(m_engine.EndTransaction());
+        ASSERT_OK(Notify({e_lDeviceEvent_MediumInserted}));
+        ASSERT_OK(m_engine.StartTransaction());
+        EXPECT_EQ(GroupCount(), 1);
+        ASSERT_OK(m_engine.EndTransaction());
+        EXPECT_THAT(ChangedFrom(converted), testing::IsEmpty());
+        ASSERT_OK(Notify({e_lDeviceEvent_MediumEjected}));
+    }
 }
 
 TEST_F(Loading, AnInformationFileThatCannotBeOpenedIsNamedInTheErrorLog) {

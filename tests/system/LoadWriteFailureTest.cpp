@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 #include "tests/system/DamagedMedium.h"
 
+#include <atomic>
 #include <set>
 
 using sim::EIo;
@@ -56,7 +57,63 @@ protected:
         }
     }
 
+    /// `start` puts the medium in place. The player is unplugged before the load's first write, then before its second,
+    /// and so on until the load has no such write; each time the next load, with the player back, is to be legal and to
+    /// show `outline`, as is the load after its commit.
+    template <class Start>
+    void ExpectEachCutHealed(Start&& start, const std::wstring& outline) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << "cut before write " << n);
+            start();
+            this->m_player.Io().Reset();
+            std::atomic<bool> cut = false;
+            this->m_player.Io().Before({EIo::Write, n}, [&](const std::wstring&) {
+                cut = true;
+                this->m_player.Unplug();
+            });
+            this->m_manager = this->StartedManager();
+            ASSERT_TRUE(Eventually([&] { return cut ? IsGone() : IsLoaded(); }));
+            this->m_manager.Reset();
+            this->m_player.Io().Reset();
+            if (!cut) {
+                ASSERT_GT(n, 1);
+                this->Connect();
+                EXPECT_TRUE(this->IsLegal());
+                EXPECT_EQ(this->Everything(), outline);
+                return;
+            }
+            this->m_player.Plug();
+            this->Connect();
+            if (!this->IsLegal()) {
+                ADD_FAILURE() << "malformed";
+                continue;
+            }
+            EXPECT_EQ(this->Everything(), outline);
+            EXPECT_OK(this->Save());
+            this->Connect();
+            EXPECT_TRUE(this->IsLegal());
+            EXPECT_EQ(this->Everything(), outline);
+        }
+    }
+
 private:
+    bool IsGone() const {
+        CTaskArray<BSTR> ids;
+        return SUCCEEDED(this->m_manager->GetDeviceList(ids.PutCount(), ids.Put())) && ids.empty();
+    }
+
+    bool IsLoaded() const {
+        CTaskArray<BSTR> ids;
+        if (FAILED(this->m_manager->GetDeviceList(ids.PutCount(), ids.Put())) || ids.size() != 1 ||
+            FAILED(this->m_manager->StartTransaction(ids[0]))) {
+            return false;
+        }
+        ItemId root = 0;
+        const bool loaded = SUCCEEDED(this->m_manager->GetRootItem(ids[0], e_lItemTree_Group, &root));
+        this->m_manager->EndTransaction(ids[0]);
+        return loaded;
+    }
+
     /// The paths of the files that only one of them holds, or that they hold with other bytes.
     static std::vector<std::wstring> Differences(const FileContents& found, const FileContents& expected) {
         std::set<std::wstring> paths;
@@ -110,6 +167,37 @@ TEST_F(LostFileLoadWriteFailure, IsHealedByTheNextLoad) {
                 Cut(lost, std::nullopt);
             },
             kEverything);
+    }
+}
+
+/// What a load writes anew comes out so that a cut at any of its writes leaves the old files, or a file that the next
+/// load takes as lost and makes anew again.
+using BlankPlayerLoadCut = BlankPlayerLoadWriteFailure;
+
+TEST_F(BlankPlayerLoadCut, IsHealedByTheNextLoad) {
+    ExpectEachCutHealed([&] { Restore({}); }, L"Groups[] Lists[] Browse[By artist and album]");
+}
+
+using LostFileLoadCut = LostFileLoadWriteFailure;
+
+TEST_F(LostFileLoadCut, IsHealedByTheNextLoad) {
+    const struct {
+        const wchar_t* lost;
+        std::wstring outline;
+    } cases[] = {
+        // Filed anew from tree 1.
+        {L"01TREE03", kEverything},
+        // Made anew: the playlist tree's title was there alone.
+        {L"02TREINF", std::wstring(kEverything).replace(std::wstring_view(kEverything).find(L"Lists(Mix"), 5, L"")},
+    };
+    for (const auto& [lost, outline] : cases) {
+        SCOPED_TRACE(ToNarrow(lost));
+        ExpectEachCutHealed(
+            [&] {
+                RestoreCommitted();
+                Cut(lost, std::nullopt);
+            },
+            outline);
     }
 }
 

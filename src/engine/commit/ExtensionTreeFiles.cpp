@@ -91,8 +91,20 @@ void UpdateExtTreeListFile(const CLibrary& library) {
     block.SetDatabaseTreeCount(static_cast<BYTE>(trees.CountOf(e_TreeType_VersatileDatabase)));
 
     block.WriteChildBlocks(rows);
+    // The counts and the size of the block in the order that leaves the rows whole at every step: a larger block
+    // first, so that the counts never reach beyond it; a smaller one last.
+    const DWORD size = block.SizeWith(highest);
+    const bool grows = size > file.GetBlockSize(block.GetIndex());
+    const auto resize = [&] {
+        file.SetBlockSize(block.GetIndex(), size);
+        file.WriteFileHeader();
+    };
+    if (grows) {
+        resize();
+    }
     block.WriteBlockHeader();
-    file.SetBlockSize(block.GetIndex(), block.SizeWith(highest));
-    file.WriteFileHeader();
+    if (!grows) {
+        resize();
+    }
     file.CutBehindBlocks();
 }

@@ -1,5 +1,6 @@
 #include "engine/commit/ModeConversion.h"
 
+#include "database/WholeWrite.h"
 #include "engine/commit/BasicTreeFiles.h"
 #include "engine/commit/ExtensionTreeFiles.h"
 #include "engine/commit/InfoRecordWriter.h"
@@ -72,28 +73,38 @@ void ChangeBetweenCiCoAndGrouping(CLibrary& library) {
     Restamp(library, CKivFormatFringeTrkFile(deviceId), [&] { Check(UpdateTrackFringe(library)); });
 }
 
-/// Each file that is made anew gets its contents back at once.
+/// Each file that is made anew gets its contents back at once, and is written only once it is whole: until then the
+/// medium holds the old one. The tree list, whose version makes the next load convert the database, comes last, so that
+/// a player unplugged part way is converted again by the next load.
 void ChangeBehaviorTypeNormalToCiCo(CLibrary& library) {
     const LPCWSTR deviceId = library.player.DeviceId();
+    CWholeWrite list(CKivFormatTreeListFile{deviceId});
     Renew(library, CKivFormatTreeListFile(deviceId));
     library.treeManager.UpdateTreeListFile(DepthOf(MakeTreeBlocks(library.context, library.basicTree.GetRootItemId())));
     Restamp(library, CKivFormatTreeFile(deviceId, kBasicTreeNumber), [&] { MakeGroupTreeFile(library); });
 
+    CWholeWrite information(CKivFormatFringeTreeFile{deviceId});
     Renew(library, CKivFormatFringeTreeFile(deviceId));
     UpdateTreeFringeMediaName(library);
     UpdateTreeFringePlayTime(library);
 
+    CWholeWrite tracks(CKivFormatFringeTrkFile{deviceId});
     MarkAllModified(library, e_lItem_Component);
     Renew(library, CKivFormatFringeTrkFile(deviceId));
     Check(UpdateTrackFringe(library));
+    tracks.Finish();
 
     library.AddMandatoryTrees();
     UpdateExtensionTrees(library);
 
+    CWholeWrite groups(CKivFormatFringeGrpFile{deviceId, kBasicTreeNumber});
     MarkAllModified(library, e_lItem_Container);
     Renew(library, CKivFormatFringeGrpFile(deviceId, kBasicTreeNumber), library.mode.GroupFrameCount());
     UpdateGroupFringe(library);
+    groups.Finish();
     RestampExtensionGroupFiles(library);
+    information.Finish();
+    list.Finish();
 }
 
 struct SConversion {
