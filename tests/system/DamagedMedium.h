@@ -13,9 +13,11 @@ class CDamagedMediumTest : public CEditingHostTest {
 protected:
     /// `playersFrames`: what the player asks its tree's group records to hold.
     explicit CDamagedMediumTest(std::vector<FourCC> playersFrames = {"TIT2"_4cc})
-        : CEditingHostTest(
-              {.keepsChangeLog = true,
-               .browseFlows = {{L"By artist and album", {"TPE1"_4cc, "TALB"_4cc}, 0, {}, std::move(playersFrames)}}}) {
+        : CDamagedMediumTest(std::vector<sim::SBrowseFlow>{
+              {L"By artist and album", {"TPE1"_4cc, "TALB"_4cc}, 0, {}, std::move(playersFrames)}}) {}
+    /// `browseFlows`: the trees that the player asks for; with none, the medium has the album, artist and genre trees.
+    explicit CDamagedMediumTest(std::vector<sim::SBrowseFlow> browseFlows)
+        : CEditingHostTest({.keepsChangeLog = true, .browseFlows = std::move(browseFlows)}) {
         const ItemId rock = CreateGroup(L"Rock");
         const ItemId jazz = CreateGroup(L"Jazz");
         const ItemId live = AddGroup(CreateGroup(L"Folk"), L"Live");
