@@ -6,6 +6,8 @@
 #include "trees/model/GroupRecord.h"
 #include "trees/model/PicturesByTitle.h"
 
+#include <unordered_set>
+
 std::optional<CRecordRun> ReadGroupRecords(CKivFormatFringeGrpFile& file, std::span<const SGroupRecord> groups) {
     // The records of the groups must be there. Opening a missing file would create it.
     if (!groups.empty() && !file.IsOpen()) {
@@ -99,7 +101,7 @@ CExtensionTreeHelper::ELostFiles CExtensionTreeHelper::ReadFiles(const TrackMap&
         records = InitIndexClasses(m_context, GetTreeNumber());
         if (records) {
             RequireWholeTree(*records);
-            RequireKnownTracks(*records, tracks);
+            LeaveOutDeletedTracks(*records, tracks);
         }
     });
     if (read == E_KIV_BADFORMAT) {
@@ -113,11 +115,16 @@ CExtensionTreeHelper::ELostFiles CExtensionTreeHelper::ReadFiles(const TrackMap&
     }
     std::optional<bool> hasGroupFile;
     const HRESULT cached = Guarded([&] { hasGroupFile = CacheRecords(*records, tracks); });
-    if (FAILED(cached) && GroupsFollowFromTracks() && IsLostGroupFile(records->groups)) {
-        // It holds no more than the tracks give, so it is made anew with the tree.
-        ClearTree();
-        ForgetGroups();
-        return ELostFiles::TreeFile;
+    if (FAILED(cached) && AcceptsRebuiltTrack()) {
+        // A file that holds no more than the tracks give is made anew with the tree. So is one that lacks records of
+        // groups that the tree file names, as a commit cut short between the two leaves them: a rebuilt group keeps
+        // the pictures of the record of its title.
+        const EGroupFile groupFile = ExamineGroupFile(records->groups);
+        if (groupFile == EGroupFile::LacksRecords || (groupFile == EGroupFile::Lost && GroupsFollowFromTracks())) {
+            ClearTree();
+            ForgetGroups();
+            return ELostFiles::TreeFile;
+        }
     }
     Require(SUCCEEDED(cached), E_KIV_TREEMISMATCH);
     if (AcceptsRebuiltTrack() && !HoldsGroupsOfItsKeys()) {
@@ -129,12 +136,19 @@ CExtensionTreeHelper::ELostFiles CExtensionTreeHelper::ReadFiles(const TrackMap&
     return *hasGroupFile ? ELostFiles::None : ELostFiles::GroupFile;
 }
 
-bool CExtensionTreeHelper::IsLostGroupFile(std::span<const SGroupRecord> groups) const {
+CExtensionTreeHelper::EGroupFile CExtensionTreeHelper::ExamineGroupFile(std::span<const SGroupRecord> groups) const {
     // Asked again, since a read that fails looks like a file that ends too soon; and only after a failure, so that a
     // sound load asks nothing more.
     CKivFormatFringeGrpFile file(m_context.deviceId, GetTreeNumber());
-    return !file.IsExist() || !file.ReadFileHeader() ||
-           Guarded([&] { ReadGroupRecords(file, groups); }) == E_KIV_BADFORMAT;
+    std::optional<CRecordRun> records;
+    if (!file.IsExist() || !file.ReadFileHeader() ||
+        Guarded([&] { records = ReadGroupRecords(file, groups); }) == E_KIV_BADFORMAT) {
+        return EGroupFile::Lost;
+    }
+    const bool lacksRecords = records && std::ranges::any_of(groups, [&](const SGroupRecord& group) {
+                                  return !records->Find<CFringeItem>(group.number - std::size_t{1});
+                              });
+    return lacksRecords ? EGroupFile::LacksRecords : EGroupFile::Other;
 }
 
 void CExtensionTreeHelper::MakeLostFilesAnew(ELostFiles lost, const TrackMap& tracks) {
@@ -254,17 +268,31 @@ ItemId CExtensionTreeHelper::MakeGroupToMediumContents(ItemId parent, WORD numbe
     return group;
 }
 
-void CExtensionTreeHelper::RequireKnownTracks(const STreeRecords& records, const TrackMap& tracks) const {
-    const auto unknown = std::ranges::find_if(records.tracks, [&](WORD number) { return !tracks.contains(number); });
-    if (unknown != records.tracks.end()) {
+void CExtensionTreeHelper::LeaveOutDeletedTracks(STreeRecords& records, const TrackMap& tracks) const {
+    const auto unknown = [&](WORD number) { return !tracks.contains(number); };
+    if (std::ranges::none_of(records.tracks, unknown)) {
+        return;
+    }
+    for (const WORD number : records.tracks) {
+        if (!unknown(number)) {
+            continue;
+        }
         const CFunctionLog scope(Untraced("CExtensionTreeHelper::MakeTrackToMediumContents"));
         AppendLogText(
             "#ERROR# 拡張グループツリーに存在して基本グループツリーに存在しない。TreeItem=0x%08x : xCFNo=0x%04x",
-            m_root, *unknown);
-        // A track that the basic group tree counts as free may be one that it lost, which no tree filed anew from it
-        // would hold: the medium is then malformed, whatever tree names it.
-        Fail(m_context.engine.IsFreeTrackNumber(*unknown) ? E_KIV_TREEMISMATCH : E_KIV_BADFORMAT);
+            m_root, number);
+        // A deletion writes the basic group tree first and deletes the audio file at once, so a commit cut short
+        // leaves this tree naming a track that is gone. One whose audio file is there the basic group tree may have
+        // lost, which no tree filed anew from it would hold.
+        Require(!m_context.engine.HasTrackFile(number), E_KIV_TREEMISMATCH);
     }
+    LeaveOutTracks(records, unknown, AcceptsRebuiltTrack());
+    // A tree that files every track by its keys, and lacks one now, named another number in its place: damage, which
+    // a filing anew mends.
+    Require(!AcceptsRebuiltTrack() ||
+                std::unordered_set<WORD>(records.tracks.begin(), records.tracks.end()).size() == tracks.size(),
+            E_KIV_BADFORMAT);
+    m_context.engine.OnDeletedTracksLeftOut();
 }
 
 void CExtensionTreeHelper::MakeTrackToMediumContents(ItemId group, std::span<const WORD> numbers,

@@ -3,6 +3,7 @@
 
 #include "tests/device/AccessedPlayer.h"
 #include "tests/support/InfoFrame.h"
+#include "tva/facade/QadTvaFile.h"
 #include "trees/BasicGroupTree.h"
 
 #include <map>
@@ -86,6 +87,7 @@ protected:
     std::vector<ItemId> m_rebuilt;
     std::vector<ItemId> m_completed;
     std::vector<TreeNumber> m_cachedBrowseFlows;
+    int m_deletionsResumed = 0;
 
 private:
     WORD GetFileVersion() const override { return kVersionCheckInCheckOut; }
@@ -93,7 +95,8 @@ private:
     HRESULT MakeADFFringeToMediumContents(ItemId track) override;
     HRESULT SetGroupPictures(ItemId group, std::span<const VARIANT> paths) override;
     void OnBrowseFlowCached(TreeNumber number) override { m_cachedBrowseFlows.push_back(number); }
-    bool IsFreeTrackNumber(WORD /*number*/) const override { return false; }
+    bool HasTrackFile(WORD number) const override { return m_player.Has(CQadTvaFile::MakeTrackFilePath(number)); }
+    void OnDeletedTracksLeftOut() override { ++m_deletionsResumed; }
 
     ItemId m_trackGroup = 0;
     std::vector<std::unique_ptr<CExtensionTreeHelper>> m_trees;

@@ -21,7 +21,8 @@ constexpr ULONG kGroupRecordChanges = kTrackCameOrWent | e_Change_GroupCreated |
                                       e_Change_GroupProperty | e_Change_GroupPlayTimeRecounted;
 constexpr ULONG kTrackRecordChanges = e_Change_TrackTransferred | e_Change_TrackProperty;
 constexpr ULONG kExtensionTreeChanges = kTrackCameOrWent | e_Change_TrackProperty | e_Change_Playlist |
-                                        e_Change_BrowseGroupProperty | e_Change_VersatileItemMoved;
+                                        e_Change_BrowseGroupProperty | e_Change_VersatileItemMoved |
+                                        e_Change_DeletionResumed;
 
 template <class Step>
 void Run(Step&& step) {

@@ -22,6 +22,8 @@ enum EChange : ULONG {
     e_Change_VersatileItemMoved = 0x800,
     // A commit's recount gave groups of the basic group tree other play times than their records hold.
     e_Change_GroupPlayTimeRecounted = 0x1000,
+    // The load left out of trees the tracks that a deletion cut short had taken from the basic group tree.
+    e_Change_DeletionResumed = 0x2000,
 };
 
 /// What the database in memory holds that the player's files do not.
@@ -37,6 +39,8 @@ public:
     void RaiseErased() { m_ulModifiedFlags |= e_Change_MediumErased; }
     /// Neither is a recount an edit. It stays raised until a commit succeeds, so that a failed one cannot lose it.
     void RaiseRecounted() { m_ulModifiedFlags |= e_Change_GroupPlayTimeRecounted; }
+    /// Nor is the end of a deletion that a commit left half written.
+    void RaiseDeletionResumed() { m_ulModifiedFlags |= e_Change_DeletionResumed; }
 
     bool IsModified() const { return m_modified; }
     bool HasAny(ULONG changes) const { return (m_ulModifiedFlags & changes) != 0; }

@@ -63,5 +63,6 @@ private:
     HRESULT MakeADFFringeToMediumContents(ItemId track) override;
     HRESULT SetGroupPictures(ItemId group, std::span<const VARIANT> paths) override;
     void OnBrowseFlowCached(TreeNumber number) override { changeLog.FollowIfUnknown(number); }
-    bool IsFreeTrackNumber(WORD number) const override { return trackNumbers.Unused().contains(number); }
+    bool HasTrackFile(WORD number) const override;
+    void OnDeletedTracksLeftOut() override { changes.RaiseDeletionResumed(); }
 };

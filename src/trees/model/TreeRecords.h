@@ -28,6 +28,11 @@ void RequireWholeTree(const STreeRecords& records);
 /// E_KIV_BADFORMAT unless each track of the basic group tree has a number of its own, other than 0 and not free.
 void RequireDistinctTracks(const STreeRecords& records);
 
+/// Leaves out the tracks that `isGone` picks, once `RequireWholeTree` has found nothing amiss. Where
+/// `dropEmptiedGroups`, so do the groups that held nothing else, as a deletion leaves such a tree; a group that was
+/// empty before stays.
+void LeaveOutTracks(STreeRecords& records, const std::function<bool(WORD)>& isGone, bool dropEmptiedGroups);
+
 /// Hands each group record to `makeGroup`, in file order, once `RequireWholeTree` has found nothing amiss.
 void WalkTreeRecords(const STreeRecords& records, ItemId root, const GroupMaker& makeGroup);
 
