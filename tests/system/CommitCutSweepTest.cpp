@@ -179,7 +179,10 @@ bool IsAudioOrPicture(const std::wstring& path) {
 
 class CommitCutSweep : public CDamagedMediumTest, public testing::WithParamInterface<std::tuple<SEditCase, bool>> {
 protected:
-    CommitCutSweep() : CDamagedMediumTest(PlayersTrees()) { m_before = Expected(kBefore); }
+    CommitCutSweep()
+        : CDamagedMediumTest(PlayersTrees()), m_before{m_committed, Expected(kBefore)}, m_after{
+                                                                                            {},
+                                                                                            Expected(Edit().after)} {}
 
     static std::vector<sim::SBrowseFlow> PlayersTrees() {
         if (!std::get<1>(GetParam())) {
@@ -301,125 +304,94 @@ protected:
         return kept;
     }
 
-    std::vector<std::wstring> m_before;
-};
-
-struct SCut {
-    std::wstring path;   // of the write before which the player went
-    bool inside = false; // the commit had written to that file already
-};
-
-TEST_P(CommitCutSweep, LeavesWhatTheNextLoadShowsWholeAndTheNextCommitKeeps) {
-    const SEditCase& edit = std::get<0>(GetParam());
-    const std::vector<std::wstring> after = Expected(edit.after);
-
-    // The commit whole: what it writes, and how many writes it takes.
-    Apply(edit.edit);
-    m_player.Io().Reset();
-    ASSERT_OK(TryCommit());
-    const int writes = m_player.Io().Count(EIo::Write);
-    const FileContents committed = AllFiles();
-    m_manager.Reset();
-    Connect();
-    ASSERT_EQ(Joined(View()), Joined(after));
-    ASSERT_GT(writes, 0);
-
-    // Either generation's audio files and pictures; those that the edit brings are strays while the load does not
-    // show the record that names them.
-    std::set<std::wstring> recorded = Kept(m_committed);
-    recorded.merge(Kept(committed));
-    std::set<std::wstring> brought;
-    std::ranges::set_difference(Kept(committed), Kept(m_committed), std::inserter(brought, brought.end()));
-
-    int cuts = 0;
-    int legal = 0;
-    int broken = 0;
-    std::map<std::wstring, int> malformedWithin;
-    const auto failures = [] {
-        return testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-    };
-    for (int n = 1;; ++n) {
-        RestoreCommitted();
+    /// Commits the edit whole, and notes what that leaves and shows.
+    void CommitWhole() {
+        Apply(Edit().edit);
         m_player.Io().Reset();
+        ASSERT_OK(TryCommit());
+        m_writes = m_player.Io().Count(EIo::Write);
+        m_after.files = AllFiles();
+        m_manager.Reset();
         Connect();
-        Apply(edit.edit);
+        ASSERT_EQ(Joined(View()), Joined(m_after.view));
+        m_recorded = Kept(m_before.files);
+        m_recorded.merge(Kept(m_after.files));
+        std::ranges::set_difference(Kept(m_after.files), Kept(m_before.files),
+                                    std::inserter(m_brought, m_brought.end()));
+    }
+
+    struct SCut {
+        std::wstring path;   // of the write before which the player went
+        bool within = false; // the commit had written to that file already
+    };
+
+    /// Makes the edit again on the medium as it was, unplugs the player before the commit's n-th write, and plugs it in
+    /// again. None where the commit has no n-th write.
+    std::optional<SCut> CutCommit(int n) {
+        RestoreCommitted();
+        Connect();
+        Apply(Edit().edit);
         m_player.Io().Reset();
         SCut cut;
         std::atomic<bool> reached = false;
         m_player.Io().Before({EIo::Write, n}, [&](const std::wstring& path) {
             const std::vector<std::wstring> written = m_player.Io().Paths(EIo::Write);
-            cut.path = path;
-            cut.inside = std::ranges::any_of(written, [&](const std::wstring& w) { return Upper(w) == Upper(path); });
+            cut = {path, std::ranges::any_of(written, [&](const std::wstring& w) { return Upper(w) == Upper(path); })};
             reached = true;
             m_player.Unplug();
         });
         const HRESULT result = TryCommit();
         if (!reached) {
             EXPECT_OK(result) << "the commit past its last write";
-            break;
+            return std::nullopt;
         }
-        ++cuts;
-        const int failuresBefore = failures();
-        const std::string where = edit.name + std::string(HasPlayersTree() ? ", with" : ", without") +
-                                  " the player's tree, cut before write " + std::to_string(n) + " of " +
-                                  std::to_string(writes) + " (" + ToNarrow(cut.path) +
-                                  (cut.inside ? ", within it" : "") + ")";
-        SCOPED_TRACE(where);
-        const auto settle = [&] {
-            if (failures() != failuresBefore) {
-                ++broken;
-                std::printf("broke a rule: %s\n", where.c_str());
-            }
-        };
         EXPECT_TRUE(FAILED(result)) << "the cut commit answers " << SResultCode{result};
         m_manager.Reset();
         EXPECT_TRUE(Eventually([&] { return m_player.OpenHandleCount() == 0; }));
         m_player.Io().Reset();
         m_player.Plug();
-        const FileContents left = AllFiles();
-        Connect();
+        return cut;
+    }
 
-        if (!IsLegal()) {
-            EXPECT_EQ(Everything(), L"Groups[] Lists[] Browse[]");
-            EXPECT_HR(StrayFiles().first, 0x8004E017);
-            EXPECT_HR(TryCommit(), 0x8004E017);
-            EXPECT_TRUE(ChangedSince(left).empty()) << "a malformed load wrote";
-            if (cut.inside && !IsRebuilt(cut.path)) {
-                ++malformedWithin[cut.path.substr(cut.path.rfind(L'\\') + 1)];
-            } else {
-                ADD_FAILURE() << "the load is malformed";
-            }
-            settle();
-            continue;
-        }
-        ++legal;
+    /// Nothing shown, every call that would write refused, and nothing written.
+    void ExpectMalformedAndUntouched(const FileContents& left) {
+        EXPECT_EQ(Everything(), L"Groups[] Lists[] Browse[]");
+        EXPECT_HR(StrayFiles().first, 0x8004E017);
+        EXPECT_HR(TryCommit(), 0x8004E017);
+        EXPECT_TRUE(ChangedSince(left).empty()) << "a malformed load wrote";
+    }
 
-        // Each tree as one of the two generations gives it.
-        const std::vector<std::wstring> shown = View();
-        EXPECT_EQ(shown.size(), after.size()) << ToNarrow(Joined(shown));
+    /// Each tree as one of the two generations gives it, and the basic tree as its file holds it.
+    void ExpectEachTreeOfAGeneration(const std::vector<std::wstring>& shown, const FileContents& left) const {
+        ASSERT_EQ(shown.size(), m_after.view.size()) << ToNarrow(Joined(shown));
         // A tree's file may be of one generation and the records that give its titles of the other.
-        const auto untitled = [&](const std::wstring& part) { return Retitled(part, edit.newTitle, edit.oldTitle); };
-        for (std::size_t i = 0; i < std::min(shown.size(), after.size()); ++i) {
+        const auto untitled = [&](const std::wstring& part) {
+            return Retitled(part, Edit().newTitle, Edit().oldTitle);
+        };
+        for (std::size_t i = 0; i < shown.size(); ++i) {
             const std::wstring part = untitled(shown[i]);
-            EXPECT_TRUE(part == untitled(m_before[i]) || part == untitled(after[i])) << ToNarrow(shown[i]);
+            EXPECT_TRUE(part == untitled(m_before.view[i]) || part == untitled(m_after.view[i])) << ToNarrow(shown[i]);
         }
-        // The basic tree shows the tracks and groups that its file holds.
-        const Bytes& tree = left.at(DatabasePath(L"01TREE01"));
-        for (const auto& [generation, view] :
-             {std::pair(&std::as_const(m_committed), &std::as_const(m_before)), std::pair(&committed, &after)}) {
-            if (tree == generation->at(DatabasePath(L"01TREE01"))) {
-                EXPECT_EQ(Shape(shown[0]), Shape(view->at(0))) << "the basic tree is " << ToNarrow(view->at(0));
+        const std::wstring tree = DatabasePath(L"01TREE01");
+        for (const SGeneration* generation : {&m_before, &std::as_const(m_after)}) {
+            if (left.at(tree) == generation->files.at(tree)) {
+                EXPECT_EQ(Shape(shown[0]), Shape(generation->view[0]))
+                    << "its file holds " << ToNarrow(generation->view[0]);
             }
         }
+    }
 
-        const auto mayGo = [&](const std::wstring& path) {
-            const bool shownAfter =
-                path.ends_with(L".TVA") ? shown[0] != m_before[0] : shown.end()[-2] != m_before.end()[-2];
-            return brought.contains(path) && !shownAfter;
-        };
+    /// An audio file or picture that the edit brings is a stray while the load shows nothing that names it.
+    bool MayGo(const std::wstring& path, const std::vector<std::wstring>& shown) const {
+        const std::size_t naming = path.ends_with(L".TVA") ? 0 : shown.size() - 2; // the basic tree, or the pictures
+        return m_brought.contains(path) && shown[naming] == m_before.view[naming];
+    }
+
+    /// Neither stray call takes what either generation records, and the next commit keeps what the load showed.
+    void ExpectKeptAndCommittedAgain(const std::vector<std::wstring>& shown, const FileContents& left) {
         const auto expectKept = [&](const char* when) {
-            for (const std::wstring& path : recorded) {
-                EXPECT_TRUE(!left.contains(path) || m_player.Has(path) || mayGo(path))
+            for (const std::wstring& path : m_recorded) {
+                EXPECT_TRUE(!left.contains(path) || m_player.Has(path) || MayGo(path, shown))
                     << ToNarrow(path) << " gone after " << when;
             }
         };
@@ -427,12 +399,11 @@ TEST_P(CommitCutSweep, LeavesWhatTheNextLoadShowsWholeAndTheNextCommitKeeps) {
         EXPECT_OK(listed);
         for (const std::wstring& stray : strays) {
             const std::wstring path = stray.substr(stray.find(L':') + 1);
-            EXPECT_TRUE(!recorded.contains(path) || mayGo(path)) << ToNarrow(path) << " is listed as a stray";
+            EXPECT_TRUE(!m_recorded.contains(path) || MayGo(path, shown)) << ToNarrow(path) << " is listed as a stray";
         }
         m_manager->DeleteDeviceFileList(Id());
         expectKept("the stray calls");
 
-        // The next commit writes what the load showed, with its own change.
         std::vector<std::wstring> expected = shown;
         expected[0] = Retitled(expected[0], L"Folk", L"Roots");
         EXPECT_OK(Guarded([&] { Check(Set(Group(L"Folk"), e_lItemFringe_Title, L"Roots")); }));
@@ -445,7 +416,62 @@ TEST_P(CommitCutSweep, LeavesWhatTheNextLoadShowsWholeAndTheNextCommitKeeps) {
             m_manager->DeleteDeviceFileList(Id());
         }
         expectKept("the next commit");
-        settle();
+    }
+
+    static const SEditCase& Edit() { return std::get<0>(GetParam()); }
+
+    /// The files before or after the edit's commit, and what the host then shows.
+    struct SGeneration {
+        FileContents files;
+        std::vector<std::wstring> view;
+    };
+    const SGeneration m_before;
+    SGeneration m_after;
+    int m_writes = 0;
+    std::set<std::wstring> m_recorded; // the audio files and pictures that either generation records
+    std::set<std::wstring> m_brought;  // those that the edit brings
+};
+
+TEST_P(CommitCutSweep, LeavesWhatTheNextLoadShowsWholeAndTheNextCommitKeeps) {
+    CommitWhole();
+    int cuts = 0;
+    int legal = 0;
+    int broken = 0;
+    std::map<std::wstring, int> malformedWithin;
+    const auto failures = [] {
+        return testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    };
+    for (int n = 1;; ++n) {
+        const std::optional<SCut> cut = CutCommit(n);
+        if (!cut) {
+            break;
+        }
+        ++cuts;
+        const int failuresBefore = failures();
+        const std::string where = Edit().name + std::string(HasPlayersTree() ? ", with" : ", without") +
+                                  " the player's tree, cut before write " + std::to_string(n) + " of " +
+                                  std::to_string(m_writes) + " (" + ToNarrow(cut->path) +
+                                  (cut->within ? ", within it" : "") + ")";
+        SCOPED_TRACE(where);
+        const FileContents left = AllFiles();
+        Connect();
+        if (IsLegal()) {
+            ++legal;
+            const std::vector<std::wstring> shown = View();
+            ExpectEachTreeOfAGeneration(shown, left);
+            ExpectKeptAndCommittedAgain(shown, left);
+        } else {
+            ExpectMalformedAndUntouched(left);
+            if (cut->within && !IsRebuilt(cut->path)) {
+                ++malformedWithin[cut->path.substr(cut->path.rfind(L'\\') + 1)];
+            } else {
+                ADD_FAILURE() << "the load is malformed";
+            }
+        }
+        if (failures() != failuresBefore) {
+            ++broken;
+            std::printf("broke a rule: %s\n", where.c_str());
+        }
     }
     std::string within;
     int malformed = 0;
@@ -454,7 +480,7 @@ TEST_P(CommitCutSweep, LeavesWhatTheNextLoadShowsWholeAndTheNextCommitKeeps) {
         malformed += count;
     }
     std::printf("%s %s: %d cuts, %d legal, %d malformed within a file that nothing rebuilds (%s), %d broke a rule\n",
-                edit.name, HasPlayersTree() ? "with the player's tree" : "without", cuts, legal, malformed,
+                Edit().name, HasPlayersTree() ? "with the player's tree" : "without", cuts, legal, malformed,
                 within.c_str(), broken);
 }
 
