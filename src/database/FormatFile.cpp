@@ -258,9 +258,13 @@ void CKivFormatFile::WriteAt(ULONGLONG offset, ByteView bytes) {
         WriteAtOnce(offset, bytes);
         return;
     }
+    WriteChanges(offset, bytes, kRunGap);
+}
+
+void CKivFormatFile::WriteChanges(ULONGLONG offset, ByteView bytes, std::size_t gap) {
     SKnownFile& known = Known();
     CScopeExit doubtful([&] { Forget(); });
-    auto runs = known.bytes.Differences(offset, bytes, kRunGap);
+    auto runs = known.bytes.Differences(offset, bytes, gap);
     // Nothing behind the end is known, so the bytes that grow the file are all in the last run. They go first, so
     // that a full medium refuses before any byte that the file holds has changed.
     const auto oldSize = static_cast<ULONGLONG>(known.stamp->size);
@@ -381,7 +385,7 @@ ULONGLONG CKivFormatFile::BlocksEnd() const {
     return end;
 }
 
-void CKivFormatFile::WriteNewFile(FourCC fileId, WORD version, std::initializer_list<CBaseBlock*> blocks) {
+void CKivFormatFile::WriteNewFile(FourCC fileId, WORD version, std::initializer_list<CBaseBlock*> blocks, ESend send) {
     m_header = {};
     m_cache.clear();
     CByteWriter(m_header).Set(kFileId, fileId);
@@ -409,7 +413,7 @@ void CKivFormatFile::WriteNewFile(FourCC fileId, WORD version, std::initializer_
         for (CBaseBlock* block : blocks) {
             place(GetBlockOffset(block->GetIndex()), block->BlockBytes());
         }
-        WriteAt(0, image);
+        WriteChanges(0, image, send == ESend::AsOneRun ? image.size() : kRunGap);
     } else {
         // A full medium must refuse before the new table points into the old blocks.
         ExtendTo(BlocksEnd());

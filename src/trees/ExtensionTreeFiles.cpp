@@ -43,7 +43,9 @@ std::optional<CRecordRun> PrepareGroupFringeFile(CKivFormatFringeGrpFile& file, 
 void CExtensionTreeHelper::MakeTreeFile() {
     STreeRecords records = MakeTreeBlocks(m_context, m_root);
     records.freeGroupNumbers.assign(GetFreeGroupNumbers().begin(), GetFreeGroupNumbers().end());
-    CKivFormatTreeFile(m_context.deviceId, GetTreeNumber()).Write(m_context.engine.GetFileVersion(), records);
+    // A tree whose groups do not follow from its tracks, a playlist say, is recorded nowhere else.
+    const auto send = IsBuildableLayout() ? CKivFormatFile::ESend::InRuns : CKivFormatFile::ESend::AsOneRun;
+    CKivFormatTreeFile(m_context.deviceId, GetTreeNumber()).Write(m_context.engine.GetFileVersion(), records, send);
 }
 
 void CExtensionTreeHelper::MakeGroupFringeFile() {
