@@ -20,9 +20,17 @@ std::optional<CRecordRun> ReadGroupRecords(CKivFormatFringeGrpFile& file, std::s
     CBaseBlock block = file.ReadBlock();
     Require(block.IsConsistent(CFringeItem::kSize) && CKivFormatFringeFile::HoldsInformationRecords(block),
             E_KIV_BADFORMAT);
-    CRecordRun records =
-        block.ReadChildBlocks(0, groups.empty() ? 0 : std::ranges::max(groups, {}, &SGroupRecord::number).number);
-    // A record that is not there at all is the reader's to refuse.
+    const std::size_t highest = groups.empty() ? 0 : std::ranges::max(groups, {}, &SGroupRecord::number).number;
+    CRecordRun records = block.ReadChildBlocks(0, highest);
+    // Those that the child count counts must all be there. A commit writes a new group's record before it counts it,
+    // so one behind the count may be whole, or may never have been written: then it is not there, or holds nothing.
+    Require(records.Count() >= std::min<std::size_t>(highest, block.GetChildCount()), E_KIV_BADFORMAT);
+    std::size_t kept = records.Count();
+    while (kept > block.GetChildCount() && records.At<CFringeItem>(kept - 1).IsBlank()) {
+        --kept;
+    }
+    records.Resize(kept);
+    // A record that is not there at all is the reader's to take or refuse.
     for (const SGroupRecord& group : groups) {
         if (const auto record = records.Find<CFringeItem>(group.number - std::size_t{1}); record) {
             Require(record->HoldsDeclaredFrames(), E_KIV_BADFORMAT);
@@ -245,7 +253,9 @@ bool CExtensionTreeHelper::CacheRecords(const STreeRecords& records, const Track
     std::optional<CRecordRun> prepared = PrepareGroupFringeFile(file, records.groups, m_context.recordedFiles);
     CRecordRun information = prepared ? std::move(*prepared) : CRecordRun(); // none is needed without groups
     std::multiset<WORD> used;
+    bool untitled = false;
     WalkTreeRecords(records, m_root, [&](ItemId parent, WORD number, std::optional<std::span<const WORD>> numbers) {
+        untitled = untitled || !information.Find<CFringeItem>(number - std::size_t{1});
         const ItemId group = MakeGroupToMediumContents(parent, number, information);
         used.insert(number);
         if (numbers) {
@@ -254,18 +264,31 @@ bool CExtensionTreeHelper::CacheRecords(const STreeRecords& records, const Track
         return group;
     });
     m_groupNumbers.Refill(used);
+    if (untitled) {
+        UpdateTreeCounts(); // the play times of the groups without records
+    }
     return prepared.has_value();
 }
 
 ItemId CExtensionTreeHelper::MakeGroupToMediumContents(ItemId parent, WORD number, CRecordRun& information) {
     Require(number != 0, E_FAIL);
-    const auto record = information.At<CFringeGroupItem>(number - 1);
+    const std::optional<CFringeGroupItem> record = information.Find<CFringeGroupItem>(number - 1);
+    // A tree that can be filed anew is, rather than showing a group that its file names before its record is there.
+    Require(record || !AcceptsRebuiltTrack(), E_FAIL);
     const ItemId group = m_contents.CreateItem(e_lItem_Container, parent, e_lPosition_Inside, GetMaxChildTracks());
     m_properties.SetItemUlong(group, e_lItemRight_GroupDescriptorNumber, number);
     m_properties.SetItemLong(group, e_lItemInfo_SecondTreeType, m_kind);
     m_properties.SetItemLong(group, e_lItemInfo_SecondItemType, e_SecondItem_Container);
-    ReadFrames(m_properties, record, group, std::array{kTitleFrame, kSortKeyFrame});
-    ReadGroupHead(m_contents, record, group);
+    if (record) {
+        ReadFrames(m_properties, *record, group, std::array{kTitleFrame, kSortKeyFrame});
+        ReadGroupHead(m_contents, *record, group);
+    } else {
+        // A commit cut short after the tree file, before the group file: the group is shown untitled, with the play
+        // time of its tracks, and the next commit writes its record.
+        ReadBlankGroupRecord(m_properties, m_contents, group);
+        MarkChanged(group);
+        m_context.engine.OnHalfWrittenTaken();
+    }
     SetOthersGroup(group);
     return group;
 }
@@ -294,7 +317,7 @@ void CExtensionTreeHelper::LeaveOutDeletedTracks(STreeRecords& records, const Tr
     Require(!AcceptsRebuiltTrack() ||
                 std::unordered_set<WORD>(records.tracks.begin(), records.tracks.end()).size() == tracks.size(),
             E_KIV_BADFORMAT);
-    m_context.engine.OnDeletedTracksLeftOut();
+    m_context.engine.OnHalfWrittenTaken();
 }
 
 void CExtensionTreeHelper::MakeTrackToMediumContents(ItemId group, std::span<const WORD> numbers,

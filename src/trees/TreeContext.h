@@ -23,8 +23,9 @@ public:
     /// Whether the audio file of a track of this number is on the medium. Asked only of a track that the basic group
     /// tree does not hold, so that a sound load asks nothing. Throws where the drive cannot tell.
     virtual bool HasTrackFile(WORD number) const = 0;
-    /// A tree was read without tracks that a deletion cut short left in it: the next commit writes it.
-    virtual void OnDeletedTracksLeftOut() = 0;
+    /// A tree was read as a commit that was cut short meant it, which its files do not hold yet: the next commit
+    /// writes it.
+    virtual void OnHalfWrittenTaken() = 0;
 };
 
 /// What all trees of one medium share. It outlives them. The engine's database lock guards it, and the trees.

@@ -2,6 +2,7 @@
 #include "tests/system/DamagedMedium.h"
 
 #include <atomic>
+#include <functional>
 
 using sim::EIo;
 
@@ -67,13 +68,8 @@ TEST_F(CutCommit, ANewArtistWhoseGroupRecordWasNotWrittenFilesTheArtistTreeAnew)
     AddSong(Children(Root()).at(1), L"Six", L"Dee", L"Beta", L"Pop");
     SaveCutAt(L"03GINF02");
     ASSERT_TRUE(IsLegal());
-    // The trees after the artist tree are those of the commit before, which knew nothing of Six.
-    constexpr const wchar_t* kShown =
-        L"Groups[Rock(One,Two),Jazz(Three,Six),Folk(Live(Four,Five))] Lists[Lists(Mix(Four,One,Five))] "
-        L"Browse[(Ann(One,Three),Bob(Five,Two),Cy(Four),Dee(Six)),(Alpha(One,Five),Beta(Two,Three),Gamma(Four)),"
-        L"(Folk(Four),Pop(One,Three),Soul(Five,Two)),"
-        L"By artist and album(Ann(Alpha(One),Beta(Three)),Bob(Beta(Two),Alpha(Five)),Cy(Gamma(Four)))]";
-    EXPECT_EQ(Everything(), kShown);
+    EXPECT_EQ(Outline(Root()), L"Rock(One,Two),Jazz(Three,Six),Folk(Live(Four,Five))");
+    EXPECT_EQ(Outline(Children(Root(e_lItemTree_DataBase)).at(0)), L"Ann(One,Three),Bob(Five,Two),Cy(Four),Dee(Six)");
     // Numbered anew in the order of the tracks, and kept in the order of the titles.
     EXPECT_TRUE(TreeHolds(L"01TREE02",
                           "0004 0008 0000 0004 00*4  0001 01 00 0001 0000  0002 01 00 0003 0000  "
@@ -83,10 +79,83 @@ TEST_F(CutCommit, ANewArtistWhoseGroupRecordWasNotWrittenFilesTheArtistTreeAnew)
     EXPECT_TRUE(Holds(L"03GINF02", 48 + 3 * 144 + 16, Frame("TIT2", L"Dee")));
     EXPECT_EQ(StrayFiles(), std::pair(S_OK, std::vector<std::wstring>()));
 
+    const std::wstring shown = Everything();
     ASSERT_OK(Save());
     Connect();
     ASSERT_TRUE(IsLegal());
-    EXPECT_EQ(Everything(), kShown);
+    EXPECT_EQ(Everything(), shown);
+}
+
+TEST_F(CutCommit, ANewItemWhoseRecordWasNotWrittenIsShownAndTheNextCommitWritesItsRecord) {
+    // Six, by Dee, has no album and no genre.
+    constexpr const wchar_t* kWithSix =
+        L"Groups[Rock(One,Two),Jazz(Three,Six),Folk(Live(Four,Five))] Lists[Lists(Mix(Four,One,Five))] "
+        L"Browse[(Ann(One,Three),Bob(Five,Two),Cy(Four),Dee(Six)),((Six),Alpha(One,Five),Beta(Two,Three),Gamma(Four)),"
+        L"((Six),Folk(Four),Pop(One,Three),Soul(Five,Two)),By artist and album(Ann(Alpha(One),Beta(Three)),"
+        L"Bob(Beta(Two),Alpha(Five)),Cy(Gamma(Four)),Dee((Six)))]";
+    const auto six = [&] { AddTrack(Children(Root()).at(1), L"Six", 1, L"Dee"); };
+    struct SCase {
+        const char* what;
+        std::function<void()> edit;
+        const wchar_t* cut;
+        const wchar_t* shown;
+        const wchar_t* written; // by the next commit, which the cut kept from it; none where the load files it anew
+    };
+    const SCase cases[] = {
+        {"a new track, its group's record not written", six, L"03GINF01", kWithSix, L"04CNTINF"},
+        {"a new track, its own record not written", six, L"04CNTINF", kWithSix, L"04CNTINF"},
+        {"a new track, the player's tree's new groups not written", six, L"03GINF2D", kWithSix, nullptr},
+        {"a new group", [&] { CreateGroup(L"Blues"); }, L"03GINF01",
+         L"Groups[Rock(One,Two),Jazz(Three),Folk(Live(Four,Five)),] Lists[Lists(Mix(Four,One,Five))] ", L"03GINF01"},
+        {"a new playlist", [&] { AddGroup(Children(Root(e_lItemTree_PlayList)).at(0), L"Chill"); }, L"03GINF22",
+         L"Groups[Rock(One,Two),Jazz(Three),Folk(Live(Four,Five))] Lists[Lists(Mix(Four,One,Five),)] ", L"03GINF22"},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        StartAgain();
+        test.edit();
+        SaveCutAt(test.cut);
+        ASSERT_TRUE(IsLegal());
+        const std::wstring shown = Everything();
+        EXPECT_TRUE(shown.starts_with(test.shown)) << ToNarrow(shown);
+        EXPECT_EQ(StrayFiles(), std::pair(S_OK, std::vector<std::wstring>()));
+
+        const std::optional<Bytes> before = test.written ? std::optional(Database(test.written)) : std::nullopt;
+        ASSERT_OK(Save());
+        if (before) {
+            EXPECT_NE(Database(test.written), *before);
+        }
+        if (test.shown == kWithSix) {
+            EXPECT_TRUE(Holds(L"04CNTINF", TrackRecord(6) + 16, Joined({Frame("TIT2", L"Six"), Frame("TPE1", L"Dee")})));
+        }
+        Connect();
+        ASSERT_TRUE(IsLegal());
+        EXPECT_EQ(Everything(), shown);
+    }
+}
+
+TEST_F(CutCommit, TracksWhoseRecordsLostTheirKeysStayWhereTheyWereOrTakeTheKeysFromTheirAudioFiles) {
+    const ItemId jazz = Children(Root()).at(1);
+    AddTrack(jazz, L"Six", 1, L"Eve");
+    AddTrack(jazz, L"Seven", 1, L"Eve");
+    ASSERT_OK(Save());
+    const std::wstring sound = Everything();
+    const FileContents committed = AllFiles();
+    constexpr const wchar_t* kArtists = L"Ann(One,Three),Bob(Five,Two),Cy(Four),Eve(Seven,Six)";
+    ASSERT_EQ(Outline(Children(Root(e_lItemTree_DataBase)).at(0)), kArtists);
+    // 04CNTINF.DAT written up to the records of the new tracks, whose place holds zeros.
+    for (const bool artistTreeLost : {false, true}) {
+        SCOPED_TRACE(artistTreeLost ? "the artist tree lost" : "the trees whole");
+        Restore(committed);
+        Patch(L"04CNTINF", TrackRecord(6), Bytes(2 * (TrackRecord(2) - TrackRecord(1))));
+        if (artistTreeLost) {
+            Cut(L"01TREE02", std::nullopt);
+        }
+        Connect();
+        ASSERT_TRUE(IsLegal());
+        EXPECT_EQ(Outline(Children(Root(e_lItemTree_DataBase)).at(0)), kArtists);
+        EXPECT_EQ(Everything(), sound);
+    }
 }
 
 } // namespace

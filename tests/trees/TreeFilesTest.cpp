@@ -166,8 +166,6 @@ TEST_F(TreeFiles, RecordsThatDoNotAddUpAreRefusedAndLeftAlone) {
         {"a group number that is free too",
          {.groups = {{1, 1, 1}}, .tracks = {1, 1}, .freeGroupNumbers = {1}},
          {E_KIV_BADFORMAT}},
-        // The group file's fault, not the tree file's.
-        {"a group without an information record", {.groups = {{9, 1, 1}}, .tracks = {1, 1}}, {E_KIV_TREEMISMATCH}},
         {"groups deeper than the items go", {.groups = tooDeep, .tracks = {1, 1}}, {E_KIV_TREEMISMATCH}},
     };
     for (const auto& [what, records, result] : cases) {
@@ -190,7 +188,22 @@ TEST_F(TreeFiles, ATrackThatTheBasicTreeDoesNotHoldIsLeftOutWhereItsAudioFileIsG
     auto& tree = NewTree<CBfMandatoryArtistTree>();
     EXPECT_EQ(tree.ReadFiles(m_tracks), CExtensionTreeHelper::ELostFiles::None);
     EXPECT_EQ(Outline(tree), L"A(1) C()");
-    EXPECT_EQ(m_deletionsResumed, 2);
+    EXPECT_EQ(m_halfWrittenTaken, 2);
+    EXPECT_THAT(m_player.Io().Paths(EIo::Write), IsEmpty());
+}
+
+TEST_F(TreeFiles, AGroupWhoseRecordIsNotWrittenYetIsShownUntitledWithThePlayTimeOfItsTracks) {
+    NewTrack({}, 0x100);
+    NewTrack({}, 0x200);
+    PutFiles(2, {.groups = {{1, 1, 1}, {9, 1, 2}}, .tracks = {1, 2}}, Titled({L"A"}));
+    CVersatileDatabase tree(m_context);
+    tree.CreateTree();
+    tree.SetTreeNumber(2);
+    EXPECT_EQ(tree.ReadFiles(m_tracks), CExtensionTreeHelper::ELostFiles::None);
+    EXPECT_EQ(Outline(tree), L"A(1) (2)");
+    EXPECT_EQ(PlayTimeOf(At(tree, {1})), 0x200);
+    EXPECT_THAT(tree.GetChangedItems(), testing::Contains(At(tree, {1})));
+    EXPECT_EQ(m_halfWrittenTaken, 1);
     EXPECT_THAT(m_player.Io().Paths(EIo::Write), IsEmpty());
 }
 
@@ -201,7 +214,7 @@ TEST_F(TreeFiles, ATrackThatTheBasicTreeDoesNotHoldIsLoggedAndRefusedWhereItsAud
     TakeErrorRecords();
     EXPECT_HR(Load(), 0x8004E023);
     EXPECT_THAT(m_player.Io().Paths(EIo::Write), IsEmpty());
-    EXPECT_EQ(m_deletionsResumed, 0);
+    EXPECT_EQ(m_halfWrittenTaken, 0);
     EXPECT_THAT(TakeErrorRecords(),
                 ElementsAre("[CExtensionTreeHelper::MakeTrackToMediumContents] #ERROR# " +
                             ToNarrow(L"拡張グループツリーに存在して基本グループツリーに存在しない。", 932) +

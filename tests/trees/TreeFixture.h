@@ -87,7 +87,7 @@ protected:
     std::vector<ItemId> m_rebuilt;
     std::vector<ItemId> m_completed;
     std::vector<TreeNumber> m_cachedBrowseFlows;
-    int m_deletionsResumed = 0;
+    int m_halfWrittenTaken = 0;
 
 private:
     WORD GetFileVersion() const override { return kVersionCheckInCheckOut; }
@@ -96,7 +96,7 @@ private:
     HRESULT SetGroupPictures(ItemId group, std::span<const VARIANT> paths) override;
     void OnBrowseFlowCached(TreeNumber number) override { m_cachedBrowseFlows.push_back(number); }
     bool HasTrackFile(WORD number) const override { return m_player.Has(CQadTvaFile::MakeTrackFilePath(number)); }
-    void OnDeletedTracksLeftOut() override { ++m_deletionsResumed; }
+    void OnHalfWrittenTaken() override { ++m_halfWrittenTaken; }
 
     ItemId m_trackGroup = 0;
     std::vector<std::unique_ptr<CExtensionTreeHelper>> m_trees;

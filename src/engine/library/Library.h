@@ -64,5 +64,5 @@ private:
     HRESULT SetGroupPictures(ItemId group, std::span<const VARIANT> paths) override;
     void OnBrowseFlowCached(TreeNumber number) override { changeLog.FollowIfUnknown(number); }
     bool HasTrackFile(WORD number) const override;
-    void OnDeletedTracksLeftOut() override { changes.RaiseDeletionResumed(); }
+    void OnHalfWrittenTaken() override { changes.RaiseHalfWrittenTaken(); }
 };
