@@ -38,8 +38,10 @@ constexpr const wchar_t* kBefore =
 struct SEditCase {
     EEdit edit;
     const char* name;
-    const wchar_t* after;          // what the host shows once the edit is committed
-    const wchar_t* oldTitle = L""; // of the item that the edit retitles, and its new one
+    const wchar_t* after; // what the host shows once the edit is committed
+    // Of the item that the edit retitles, and its new one. A new group or playlist whose record the cut leaves
+    // unwritten is shown untitled.
+    const wchar_t* oldTitle = L"";
     const wchar_t* newTitle = L"";
 };
 
@@ -77,7 +79,8 @@ constexpr SEditCase kEdits[] = {
      L"Artists[Ann(One,Three),Bob(Five,Two),Cy(Four)] | Albums[Alpha(One,Five),Beta(Two,Three),Gamma(Four)] | "
      L"Genres[Folk(Four),Pop(One,Three),Soul(Five,Two)] | By artist and "
      L"album[Ann(Alpha(One),Beta(Three)),Bob(Beta(Two),Alpha(Five)),Cy(Gamma(Four))] | "
-     L"Pictures[Rock] | Name[Shelf]"},
+     L"Pictures[Rock] | Name[Shelf]",
+     L"", L"Blues"},
     {EEdit::GroupDeleted, "GroupDeleted",
      L"Groups[Rock(One,Two),Folk(Live(Four,Five))] | Lists[Lists(Mix(Four,One,Five))] | "
      L"Artists[Ann(One),Bob(Five,Two),Cy(Four)] | Albums[Alpha(One,Five),Beta(Two),Gamma(Four)] | "
@@ -101,7 +104,8 @@ constexpr SEditCase kEdits[] = {
      L"Artists[Ann(One,Three),Bob(Five,Two),Cy(Four)] | Albums[Alpha(One,Five),Beta(Two,Three),Gamma(Four)] | "
      L"Genres[Folk(Four),Pop(One,Three),Soul(Five,Two)] | By artist and "
      L"album[Ann(Alpha(One),Beta(Three)),Bob(Beta(Two),Alpha(Five)),Cy(Gamma(Four))] | "
-     L"Pictures[Rock] | Name[Shelf]"},
+     L"Pictures[Rock] | Name[Shelf]",
+     L"", L"Calm"},
     {EEdit::Picture, "Picture",
      L"Groups[Rock(One,Two),Jazz(Three),Folk(Live(Four,Five))] | Lists[Lists(Mix(Four,One,Five))] | "
      L"Artists[Ann(One,Three),Bob(Five,Two),Cy(Four)] | Albums[Alpha(One,Five),Beta(Two,Three),Gamma(Four)] | "
@@ -251,7 +255,8 @@ protected:
         const ItemId mix = Children(Children(Root(e_lItemTree_PlayList)).at(0)).at(0);
         switch (edit) {
         case EEdit::Transfer:
-            AddSong(jazz, L"Six", L"Dee", L"Delta", L"Dub");
+            // A host gives the source's own tags, which the audio file then holds before the commit.
+            AddTrack(jazz, L"Six", 1, L"Dee", {{tpcTrack_albumTitle, L"Delta"}, {tpcTrack_genre, L"Dub"}});
             return;
         case EEdit::Deletion:
             return DeleteTrack(Children(Children(Group(L"Folk")).at(0)).at(0));
