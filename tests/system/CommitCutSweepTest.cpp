@@ -1,11 +1,12 @@
-// A commit cut short by an unplug before each of its writes in turn, for each kind of edit: the next load shows each
-// tree as the commit left it, before the edit or after it, keeps every file that either generation records, and the
-// commit after it goes through.
+// A commit cut short by an unplug before each of its calls that change the medium in turn, for each kind of edit: the
+// next load shows each tree as the commit left it, before the edit or after it, keeps every file that either generation
+// records, and the commit after it goes through.
 #include "tests/system/DamageRoad.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cwctype>
+#include <numeric>
 #include <set>
 #include <tuple>
 
@@ -177,6 +178,15 @@ std::wstring Retitled(std::wstring view, std::wstring_view from, std::wstring_vi
     return view;
 }
 
+std::wstring KindName(EIo kind) {
+    constexpr std::pair<EIo, const wchar_t*> kNames[] = {{EIo::OpenForWriting, L"open"}, {EIo::Write, L"write"},
+                                                         {EIo::Resize, L"resize"},       {EIo::Delete, L"delete"},
+                                                         {EIo::Move, L"move"},           {EIo::Copy, L"copy"},
+                                                         {EIo::MakeFolder, L"mkdir"},    {EIo::SetAttributes, L"set"}};
+    const auto* found = std::ranges::find(kNames, kind, &std::pair<EIo, const wchar_t*>::first);
+    return found == std::end(kNames) ? L"?" : found->second;
+}
+
 bool IsAudioOrPicture(const std::wstring& path) {
     return path.ends_with(L".TVA") || path.ends_with(L".JPG");
 }
@@ -314,7 +324,7 @@ protected:
         Apply(Edit().edit);
         m_player.Io().Reset();
         ASSERT_OK(TryCommit());
-        m_writes = m_player.Io().Count(EIo::Write);
+        m_changes = ChangingCalls();
         m_after.files = AllFiles();
         m_manager.Reset();
         Connect();
@@ -325,29 +335,44 @@ protected:
                                     std::inserter(m_brought, m_brought.end()));
     }
 
+    /// The calls that change what the medium holds.
+    static constexpr EIo kChanging[] = {EIo::OpenForWriting, EIo::Write, EIo::Resize,     EIo::Delete,
+                                        EIo::Move,           EIo::Copy,  EIo::MakeFolder, EIo::SetAttributes};
+
+    int ChangingCalls() const {
+        return std::accumulate(std::begin(kChanging), std::end(kChanging), 0,
+                               [&](int count, EIo kind) { return count + m_player.Io().Count(kind); });
+    }
+
     struct SCut {
-        std::wstring path;   // of the write before which the player went
+        std::wstring call;   // before which the player went, and its file
         bool within = false; // the commit had written to that file already
     };
 
-    /// Makes the edit again on the medium as it was, unplugs the player before the commit's n-th write, and plugs it in
-    /// again. None where the commit has no n-th write.
+    /// Makes the edit again on the medium as it was, unplugs the player before the commit's n-th call that changes the
+    /// medium, and plugs it in again. None where the commit has no n-th such call.
     std::optional<SCut> CutCommit(int n) {
         RestoreCommitted();
         Connect();
         Apply(Edit().edit);
         m_player.Io().Reset();
         SCut cut;
-        std::atomic<bool> reached = false;
-        m_player.Io().Before({EIo::Write, n}, [&](const std::wstring& path) {
-            const std::vector<std::wstring> written = m_player.Io().Paths(EIo::Write);
-            cut = {path, std::ranges::any_of(written, [&](const std::wstring& w) { return Upper(w) == Upper(path); })};
-            reached = true;
-            m_player.Unplug();
-        });
+        std::atomic<int> calls = 0;
+        for (const EIo kind : kChanging) {
+            m_player.Io().Before({kind}, [&, kind](const std::wstring& path) {
+                if (++calls != n) {
+                    return;
+                }
+                std::vector<std::wstring> written = m_player.Io().Paths(EIo::Write);
+                std::ranges::copy(m_player.Io().Paths(EIo::Resize), std::back_inserter(written));
+                cut = {KindName(kind) + L" " + path,
+                       std::ranges::any_of(written, [&](const std::wstring& w) { return Upper(w) == Upper(path); })};
+                m_player.Unplug();
+            });
+        }
         const HRESULT result = TryCommit();
-        if (!reached) {
-            EXPECT_OK(result) << "the commit past its last write";
+        if (calls < n) {
+            EXPECT_OK(result) << "the commit past its last change";
             return std::nullopt;
         }
         EXPECT_TRUE(FAILED(result)) << "the cut commit answers " << SResultCode{result};
@@ -432,7 +457,7 @@ protected:
     };
     const SGeneration m_before;
     SGeneration m_after;
-    int m_writes = 0;
+    int m_changes = 0;                 // the calls of the whole commit that change the medium
     std::set<std::wstring> m_recorded; // the audio files and pictures that either generation records
     std::set<std::wstring> m_brought;  // those that the edit brings
 };
@@ -454,8 +479,8 @@ TEST_P(CommitCutSweep, LeavesWhatTheNextLoadShowsWholeAndTheNextCommitKeeps) {
         ++cuts;
         const int failuresBefore = failures();
         const std::string where = Edit().name + std::string(HasPlayersTree() ? ", with" : ", without") +
-                                  " the player's tree, cut before write " + std::to_string(n) + " of " +
-                                  std::to_string(m_writes) + " (" + ToNarrow(cut->path) +
+                                  " the player's tree, cut before change " + std::to_string(n) + " of " +
+                                  std::to_string(m_changes) + " (" + ToNarrow(cut->call) +
                                   (cut->within ? ", within it" : "") + ")";
         SCOPED_TRACE(where);
         const FileContents left = AllFiles();
@@ -467,8 +492,8 @@ TEST_P(CommitCutSweep, LeavesWhatTheNextLoadShowsWholeAndTheNextCommitKeeps) {
             ExpectKeptAndCommittedAgain(shown, left);
         } else {
             ExpectMalformedAndUntouched(left);
-            if (cut->within && !IsRebuilt(cut->path)) {
-                ++malformedWithin[cut->path.substr(cut->path.rfind(L'\\') + 1)];
+            if (cut->within && !IsRebuilt(cut->call)) {
+                ++malformedWithin[cut->call.substr(cut->call.rfind(L'\\') + 1)];
             } else {
                 ADD_FAILURE() << "the load is malformed";
             }
