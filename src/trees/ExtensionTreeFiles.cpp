@@ -311,7 +311,10 @@ void CExtensionTreeHelper::LeaveOutDeletedTracks(STreeRecords& records, const Tr
         // lost, which no tree filed anew from it would hold.
         Require(!m_context.engine.HasTrackFile(number), E_KIV_TREEMISMATCH);
     }
-    LeaveOutTracks(records, unknown, AcceptsRebuiltTrack());
+    const EEmptiedGroups emptied = !AcceptsRebuiltTrack()       ? EEmptiedGroups::Stay
+                                   : m_layout.keyFrames[1] == 0 ? EEmptiedGroups::Go
+                                                                : EEmptiedGroups::GoButTheFirst;
+    LeaveOutTracks(records, unknown, emptied);
     // A tree that files every track by its keys, and lacks one now, named another number in its place: damage, which
     // a filing anew mends.
     Require(!AcceptsRebuiltTrack() ||

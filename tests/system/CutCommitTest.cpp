@@ -126,7 +126,8 @@ TEST_F(CutCommit, ANewItemWhoseRecordWasNotWrittenIsShownAndTheNextCommitWritesI
             EXPECT_NE(Database(test.written), *before);
         }
         if (test.shown == kWithSix) {
-            EXPECT_TRUE(Holds(L"04CNTINF", TrackRecord(6) + 16, Joined({Frame("TIT2", L"Six"), Frame("TPE1", L"Dee")})));
+            EXPECT_TRUE(
+                Holds(L"04CNTINF", TrackRecord(6) + 16, Joined({Frame("TIT2", L"Six"), Frame("TPE1", L"Dee")})));
         }
         Connect();
         ASSERT_TRUE(IsLegal());

@@ -3,8 +3,8 @@
 
 #include "tests/device/AccessedPlayer.h"
 #include "tests/support/InfoFrame.h"
-#include "tva/facade/QadTvaFile.h"
 #include "trees/BasicGroupTree.h"
+#include "tva/facade/QadTvaFile.h"
 
 #include <map>
 

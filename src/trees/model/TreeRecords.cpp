@@ -125,7 +125,7 @@ void RequireDistinctTracks(const STreeRecords& records) {
     RequireDistinctNumbers(records.tracks, std::identity(), records.freeTrackNumbers);
 }
 
-void LeaveOutTracks(STreeRecords& records, const std::function<bool(WORD)>& isGone, bool dropEmptiedGroups) {
+void LeaveOutTracks(STreeRecords& records, const std::function<bool(WORD)>& isGone, EEmptiedGroups emptied) {
     const std::vector<std::size_t> ends = TrackEnds(records);
     const std::size_t count = records.groups.size();
     // Whether a group, with all below it, held tracks before and after; and its parent, by index.
@@ -155,7 +155,8 @@ void LeaveOutTracks(STreeRecords& records, const std::function<bool(WORD)>& isGo
                       .freeTrackNumbers = std::move(records.freeTrackNumbers)};
     std::vector<bool> dropped(count);
     for (std::size_t i = 0; i < count; ++i) {
-        dropped[i] = (parents[i] && dropped[*parents[i]]) || (dropEmptiedGroups && heldBefore[i] && !heldAfter[i]);
+        const bool goes = emptied == EEmptiedGroups::Go || (emptied == EEmptiedGroups::GoButTheFirst && i != 0);
+        dropped[i] = (parents[i] && dropped[*parents[i]]) || (goes && heldBefore[i] && !heldAfter[i]);
         if (dropped[i]) {
             continue;
         }

@@ -28,10 +28,14 @@ void RequireWholeTree(const STreeRecords& records);
 /// E_KIV_BADFORMAT unless each track of the basic group tree has a number of its own, other than 0 and not free.
 void RequireDistinctTracks(const STreeRecords& records);
 
-/// Leaves out the tracks that `isGone` picks, once `RequireWholeTree` has found nothing amiss. Where
-/// `dropEmptiedGroups`, so do the groups that held nothing else, as a deletion leaves such a tree; a group that was
-/// empty before stays.
-void LeaveOutTracks(STreeRecords& records, const std::function<bool(WORD)>& isGone, bool dropEmptiedGroups);
+/// What becomes of the groups that held nothing but the tracks left out. A group that was empty before stays.
+enum class EEmptiedGroups {
+    Stay,
+    Go,            // as a deletion leaves a tree filed by keys
+    GoButTheFirst, // which is the untitled group of a tree filed by two keys or more, that takes any track
+};
+/// Leaves out the tracks that `isGone` picks, once `RequireWholeTree` has found nothing amiss.
+void LeaveOutTracks(STreeRecords& records, const std::function<bool(WORD)>& isGone, EEmptiedGroups emptied);
 
 /// Hands each group record to `makeGroup`, in file order, once `RequireWholeTree` has found nothing amiss.
 void WalkTreeRecords(const STreeRecords& records, ItemId root, const GroupMaker& makeGroup);
