@@ -194,21 +194,13 @@ bool IsAudioOrPicture(const std::wstring& path) {
 class CommitCutSweep : public CDamagedMediumTest, public testing::WithParamInterface<std::tuple<SEditCase, bool>> {
 protected:
     CommitCutSweep()
-        : CDamagedMediumTest(PlayersTrees()), m_before{m_committed, Expected(kBefore)}, m_after{
-                                                                                            {},
-                                                                                            Expected(Edit().after)} {}
+        : CDamagedMediumTest(HasPlayersTree() ? std::vector{PlayersTree()} : std::vector<sim::SBrowseFlow>{}),
+          m_before{m_committed, Expected(kBefore)}, m_after{.files = {}, .view = Expected(Edit().after)} {}
 
-    static std::vector<sim::SBrowseFlow> PlayersTrees() {
-        if (!std::get<1>(GetParam())) {
-            return {};
-        }
-        return {{L"By artist and album", {"TPE1"_4cc, "TALB"_4cc}, 0, {}, {"TIT2"_4cc}}};
-    }
-
-    bool HasPlayersTree() const { return std::get<1>(GetParam()); }
+    static bool HasPlayersTree() { return std::get<1>(GetParam()); }
 
     /// The literal view, without the player's tree where the player asks for none.
-    std::vector<std::wstring> Expected(std::wstring_view view) const {
+    static std::vector<std::wstring> Expected(std::wstring_view view) {
         std::vector<std::wstring> parts = Parts(view);
         if (!HasPlayersTree()) {
             std::erase_if(parts, [](const std::wstring& part) { return part.starts_with(kPlayersTree); });
