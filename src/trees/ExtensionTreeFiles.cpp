@@ -312,7 +312,16 @@ void CExtensionTreeHelper::LeaveOutDeletedTracks(STreeRecords& records, const Tr
     const EEmptiedGroups emptied = !AcceptsRebuiltTrack()       ? EEmptiedGroups::Stay
                                    : m_layout.keyFrames[1] == 0 ? EEmptiedGroups::Go
                                                                 : EEmptiedGroups::GoButTheFirst;
+    const std::vector<SGroupRecord> named = records.groups;
     LeaveOutTracks(records, unknown, emptied);
+    if (records.groups.size() < named.size()) {
+        // The pictures of the groups left out go with the deletion, which the next commit ends: until then they are
+        // no strays. A group file that cannot be read is the reading's to refuse.
+        Guarded([&] {
+            CKivFormatFringeGrpFile file(m_context.deviceId, GetTreeNumber());
+            PrepareGroupFringeFile(file, named, m_context.recordedFiles);
+        });
+    }
     // A tree that files every track by its keys, and lacks one now, named another number in its place: damage, which
     // a filing anew mends.
     Require(!AcceptsRebuiltTrack() ||
