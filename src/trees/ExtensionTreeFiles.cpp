@@ -305,9 +305,10 @@ void CExtensionTreeHelper::LeaveOutDeletedTracks(STreeRecords& records, const Tr
             "#ERROR# 拡張グループツリーに存在して基本グループツリーに存在しない。TreeItem=0x%08x : xCFNo=0x%04x",
             m_root, number);
         // A deletion writes the basic group tree first and deletes the audio file at once, so a commit cut short
-        // leaves this tree naming a track that is gone. One whose audio file is there the basic group tree may have
-        // lost, which no tree filed anew from it would hold.
+        // leaves this tree naming a track that is gone, whose record stays. One whose audio file is there the basic
+        // group tree may have lost, which no tree filed anew from it would hold; and a number of neither is damage.
         Require(!m_context.engine.HasTrackFile(number), E_KIV_TREEMISMATCH);
+        Require(m_context.engine.HasTrackRecord(number), E_KIV_BADFORMAT);
     }
     const EEmptiedGroups emptied = !AcceptsRebuiltTrack()       ? EEmptiedGroups::Stay
                                    : m_layout.keyFrames[1] == 0 ? EEmptiedGroups::Go
