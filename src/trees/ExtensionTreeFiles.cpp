@@ -307,14 +307,24 @@ void CExtensionTreeHelper::LeaveOutDeletedTracks(STreeRecords& records, const Tr
             "#ERROR# 拡張グループツリーに存在して基本グループツリーに存在しない。TreeItem=0x%08x : xCFNo=0x%04x",
             m_root, number);
         // A deletion writes the basic group tree first and deletes the audio file at once, so a commit cut short
-        // leaves this tree naming a track that is gone. One whose audio file is there the basic group tree may have
-        // lost, which no tree filed anew from it would hold.
+        // leaves this tree naming a track that is gone, whose record stays. One whose audio file is there the basic
+        // group tree may have lost, which no tree filed anew from it would hold; and a number of neither is damage.
         Require(!m_context.engine.HasTrackFile(number), E_KIV_TREEMISMATCH);
+        Require(m_context.engine.HasTrackRecord(number), E_KIV_BADFORMAT);
     }
     const EEmptiedGroups emptied = !AcceptsRebuiltTrack()       ? EEmptiedGroups::Stay
                                    : m_layout.keyFrames[1] == 0 ? EEmptiedGroups::Go
                                                                 : EEmptiedGroups::GoButTheFirst;
+    const std::vector<SGroupRecord> named = records.groups;
     LeaveOutTracks(records, unknown, emptied);
+    if (records.groups.size() < named.size()) {
+        // The pictures of the groups left out go with the deletion, which the next commit ends: until then they are
+        // no strays. A group file that cannot be read is the reading's to refuse.
+        Guarded([&] {
+            CKivFormatFringeGrpFile file(m_context.deviceId, GetTreeNumber());
+            PrepareGroupFringeFile(file, named, m_context.recordedFiles);
+        });
+    }
     // A tree that files every track by its keys, and lacks one now, named another number in its place: damage, which
     // a filing anew mends.
     Require(!AcceptsRebuiltTrack() ||

@@ -192,8 +192,9 @@ private:
     /// records of `groups` that cannot be accounted for), or lacks a record of one of them.
     enum class EGroupFile { Lost, LacksRecords, Other };
     EGroupFile ExamineGroupFile(std::span<const SGroupRecord> groups) const;
-    /// Leaves out, logged, each track that the basic group tree does not hold and whose audio file is gone: the next
-    /// commit writes the tree without it. E_KIV_TREEMISMATCH where its audio file is there.
+    /// Leaves out, logged, each track that the basic group tree does not hold and whose audio file is gone while its
+    /// record is there: the next commit writes the tree without it. E_KIV_TREEMISMATCH where its audio file is there,
+    /// E_KIV_BADFORMAT where neither is.
     void LeaveOutDeletedTracks(STreeRecords& records, const TrackMap& tracks) const;
     ItemId MakeGroupToMediumContents(ItemId parent, WORD number, CRecordRun& information);
     void MakeTrackToMediumContents(ItemId group, std::span<const WORD> numbers, const TrackMap& tracks);

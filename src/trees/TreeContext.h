@@ -23,6 +23,8 @@ public:
     /// Whether the audio file of a track of this number is on the medium. Asked only of a track that the basic group
     /// tree does not hold, so that a sound load asks nothing. Throws where the drive cannot tell.
     virtual bool HasTrackFile(WORD number) const = 0;
+    /// Whether the load found a record of a track of this number, as of a deleted one until its number is used again.
+    virtual bool HasTrackRecord(WORD number) const = 0;
     /// A tree was read as a commit that was cut short meant it, which its files do not hold yet: the next commit
     /// writes it.
     virtual void OnHalfWrittenTaken() = 0;

@@ -10,6 +10,9 @@ namespace {
 
 class CutCommit : public CDamagedMediumTest {
 protected:
+    explicit CutCommit(std::vector<FourCC> playersFrames = {"TIT2"_4cc})
+        : CDamagedMediumTest(std::move(playersFrames)) {}
+
     ItemId Four() const { return Children(Children(Children(Root()).at(2)).at(0)).at(0); }
 
     /// Commits, with the player unplugged before the commit's first write of the file, and plugs it in again.
@@ -62,6 +65,35 @@ TEST_F(CutCommit, ADeletionCutShortLoadsWithoutTheTrackAndTheNextCommitEndsIt) {
         EXPECT_EQ(StrayFiles(), std::pair(S_OK, std::vector<std::wstring>()));
         EXPECT_EQ(m_player.Files().size(), m_committed.size() - 1);
     }
+}
+
+class CutDeletionOfAPicturedGroup : public CutCommit {
+protected:
+    CutDeletionOfAPicturedGroup() : CutCommit({"TIT2"_4cc, "PICP"_4cc, "PIC0"_4cc}) {}
+};
+
+TEST_F(CutDeletionOfAPicturedGroup, LeavesTheGroupsPictureToTheNextCommit) {
+    const Items artists = Children(Children(Root(e_lItemTree_DataBase)).back());
+    const auto cy = std::ranges::find_if(
+        artists, [&](ItemId group) { return BstrView(Property(group, e_lItemFringe_Title).bstrVal) == L"Cy"; });
+    ASSERT_NE(cy, artists.end());
+    Check(SetPicture(*cy));
+    ASSERT_OK(Save());
+    const std::wstring picture(BstrView(Property(*cy, e_lItemFringe_ImageFilePath).bstrVal));
+    ASSERT_TRUE(picture.ends_with(L".JPG"));
+
+    DeleteTrack(Four());
+    SaveCutAt(L"01TREE22");
+    ASSERT_TRUE(IsLegal());
+    EXPECT_EQ(Outline(Children(Root(e_lItemTree_DataBase)).back()),
+              L"Ann(Alpha(One),Beta(Three)),Bob(Beta(Two),Alpha(Five))");
+    EXPECT_EQ(StrayFiles(), std::pair(S_OK, std::vector<std::wstring>()));
+    EXPECT_OK(m_manager->DeleteDeviceFileList(Id()));
+    EXPECT_TRUE(m_player.Has(picture.substr(2)));
+    // No record in use names it once the deletion is written.
+    ASSERT_OK(Save());
+    Connect();
+    EXPECT_EQ(StrayFiles(), std::pair(S_OK, std::vector<std::wstring>{picture}));
 }
 
 TEST_F(CutCommit, ANewArtistWhoseGroupRecordWasNotWrittenFilesTheArtistTreeAnew) {

@@ -189,6 +189,11 @@ TEST_F(TreeFiles, ATrackThatTheBasicTreeDoesNotHoldIsLeftOutWhereItsAudioFileIsG
     EXPECT_EQ(tree.ReadFiles(m_tracks), CExtensionTreeHelper::ELostFiles::None);
     EXPECT_EQ(Outline(tree), L"A(1) C()");
     EXPECT_EQ(m_halfWrittenTaken, 2);
+    // Without a record either, the number is damage.
+    m_trackRecordCount = 9;
+    PutFiles(2, records, Titled({L"A", L"B", L"C"}));
+    EXPECT_HR(Load(), 0x8004E017);
+    EXPECT_EQ(m_halfWrittenTaken, 2);
     EXPECT_THAT(m_player.Io().Paths(EIo::Write), IsEmpty());
 }
 

@@ -88,6 +88,7 @@ protected:
     std::vector<ItemId> m_completed;
     std::vector<TreeNumber> m_cachedBrowseFlows;
     int m_halfWrittenTaken = 0;
+    WORD m_trackRecordCount = MAXWORD; // as the load would find in 04CNTINF.DAT
 
 private:
     WORD GetFileVersion() const override { return kVersionCheckInCheckOut; }
@@ -96,6 +97,7 @@ private:
     HRESULT SetGroupPictures(ItemId group, std::span<const VARIANT> paths) override;
     void OnBrowseFlowCached(TreeNumber number) override { m_cachedBrowseFlows.push_back(number); }
     bool HasTrackFile(WORD number) const override { return m_player.Has(CQadTvaFile::MakeTrackFilePath(number)); }
+    bool HasTrackRecord(WORD number) const override { return number <= m_trackRecordCount; }
     void OnHalfWrittenTaken() override { ++m_halfWrittenTaken; }
 
     ItemId m_trackGroup = 0;

@@ -96,6 +96,7 @@ std::vector<ItemId> CacheInfoRecords(CLibrary& library, const STreeRecords& reco
     for (const SNumberedItem& group : items.groups) {
         untitled = CacheGroupInfo(library, groupRecords, group) || untitled;
     }
+    library.trackRecordCount = trackBlock.GetChildCount();
     std::vector<ItemId> rebuilt = CacheTrackInfo(library, trackBlock, items.tracks);
     if (untitled || !rebuilt.empty()) {
         // The records of the groups that a commit cut short did not reach count without the new items.
