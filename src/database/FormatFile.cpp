@@ -303,9 +303,13 @@ void CKivFormatFile::WriteAt(ULONGLONG offset, ByteView bytes) {
         WriteAtOnce(offset, bytes);
         return;
     }
+    WriteChanges(offset, bytes, kRunGap);
+}
+
+void CKivFormatFile::WriteChanges(ULONGLONG offset, ByteView bytes, std::size_t gap) {
     SKnownFile& known = Known();
     CScopeExit doubtful([&] { Forget(); });
-    auto runs = known.bytes.Differences(offset, bytes, kRunGap);
+    auto runs = known.bytes.Differences(offset, bytes, gap);
     // Nothing behind the end is known, so the bytes that grow the file are all in the last run. They go first, so
     // that a full medium refuses before any byte that the file holds has changed.
     const auto oldSize = static_cast<ULONGLONG>(known.stamp->size);
@@ -430,17 +434,20 @@ ULONGLONG CKivFormatFile::BlocksEnd() const {
     return end;
 }
 
-void CKivFormatFile::WriteImage(ByteView image) {
-    // In a write session only what differs is sent, and what grows the file first. Outside one the file is given its
-    // size first, so that a full medium refuses before the new table points into the old blocks, and then its bytes in
-    // one go: a cut between the two leaves zeros, which the next load takes as a lost file.
-    if (!WritesOnlyChanges()) {
-        ExtendTo(image.size());
+void CKivFormatFile::WriteImage(ByteView image, ESend send) {
+    if (WritesOnlyChanges()) {
+        // Only what differs is sent, and what grows the file first.
+        WriteChanges(0, image, send == ESend::AsOneRun ? image.size() : kRunGap);
+        return;
     }
+    // The file is given its size first, so that a full medium refuses before the new table points into the old
+    // blocks, and then its bytes in one go: a cut between the two leaves zeros, which the next load takes as a lost
+    // file.
+    ExtendTo(image.size());
     WriteAt(0, image);
 }
 
-void CKivFormatFile::WriteNewFile(FourCC fileId, WORD version, std::initializer_list<CBaseBlock*> blocks) {
+void CKivFormatFile::WriteNewFile(FourCC fileId, WORD version, std::initializer_list<CBaseBlock*> blocks, ESend send) {
     m_header = {};
     m_cache.clear();
     CByteWriter(m_header).Set(kFileId, fileId);
@@ -466,7 +473,7 @@ void CKivFormatFile::WriteNewFile(FourCC fileId, WORD version, std::initializer_
     for (CBaseBlock* block : blocks) {
         place(GetBlockOffset(block->GetIndex()), block->BlockBytes());
     }
-    WriteImage(image);
+    WriteImage(image, send);
     undo.Dismiss();
     m_loaded = true;
 }

@@ -27,6 +27,10 @@ inline constexpr std::wstring_view kAudioFolder = L"\\TVRAUDIO\\";
 /// One database file. The first read or write opens it, and creates it when it is missing. Failures are thrown.
 class CKivFormatFile : public CKivFile {
 public:
+    /// How a write session sends the bytes of a new file that differ from the old: in runs, or as one run from the
+    /// first to the last, for a file whose blocks must be of one generation.
+    enum class ESend { InRuns, AsOneRun };
+
     CKivFormatFile(std::wstring_view deviceId, std::wstring_view path) { SetName(deviceId, path); }
 
     static bool IsExistFile(std::wstring_view deviceId, std::wstring_view path);
@@ -88,7 +92,8 @@ public:
 
 protected:
     /// Writes a header, a table and the blocks, which must be whole in memory, from the start of the file.
-    void WriteNewFile(FourCC fileId, WORD version, std::initializer_list<CBaseBlock*> blocks);
+    void WriteNewFile(FourCC fileId, WORD version, std::initializer_list<CBaseBlock*> blocks,
+                      ESend send = ESend::InRuns);
 
 private:
     friend class CWholeWrite;
@@ -98,7 +103,7 @@ private:
     /// Writes the file from its start, and cuts off what lay behind.
     void WriteWhole(ByteView bytes);
     /// Writes a whole file from its start.
-    void WriteImage(ByteView image);
+    void WriteImage(ByteView image, ESend send = ESend::InRuns);
 
     DWORD TableEnd() const { return kHeaderSize * static_cast<DWORD>(1 + m_table.size()); }
     ULONGLONG BlocksEnd() const;
@@ -111,6 +116,8 @@ private:
     bool InSession() const;
     /// In a write session, for a file that is not empty.
     bool WritesOnlyChanges();
+    /// Sends the bytes that differ from what the medium holds, those less than `gap` apart in one run.
+    void WriteChanges(ULONGLONG offset, ByteView bytes, std::size_t gap);
     Bytes HeaderAndTable();
     Bytes ReadFromMedium(ULONGLONG offset, ULONG size);
     CKivFile& Writer(SKnownFile& known);

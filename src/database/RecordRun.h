@@ -3,6 +3,7 @@
 #include "api/ResultCodes.h"
 #include "platform/Bytes.h"
 
+#include <algorithm>
 #include <optional>
 
 /// A view of one record. A derived class names the fields and says, as `kSize`, how many bytes they need.
@@ -11,6 +12,10 @@ public:
     explicit CBaseChildBlock(ByteSpan record) : m_record(record) {}
 
     ByteSpan GetBytes() const { return m_record; }
+    /// Zeros alone, as a record that was never written.
+    bool IsBlank() const {
+        return std::ranges::all_of(m_record, [](BYTE value) { return value == 0; });
+    }
 
 protected:
     template <class Field>

@@ -83,14 +83,14 @@ std::size_t CKivFormatTreeFile::TrackAreaSize(std::size_t records) {
     return static_cast<std::size_t>(RoundUp(records * CTrackItem::kSize, kTrackAreaStep));
 }
 
-void CKivFormatTreeFile::Write(WORD version, const STreeRecords& records) {
+void CKivFormatTreeFile::Write(WORD version, const STreeRecords& records, ESend send) {
     CBaseBlock groups(*this);
     CBaseBlock tracks(*this);
     FillBlock<CGroupItem>(groups, kGroupBlockId, records.groups, records.freeGroupNumbers, GroupAreaSize,
                           E_KIV_GROUPLIMIT);
     FillBlock<CTrackItem>(tracks, kTrackBlockId, records.tracks, records.freeTrackNumbers, TrackAreaSize,
                           E_KIV_TRACKLIMIT);
-    WriteNewFile(kFileId, version, {&groups, &tracks});
+    WriteNewFile(kFileId, version, {&groups, &tracks}, send);
     CutBehindBlocks();
     Close();
 }

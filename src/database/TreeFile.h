@@ -32,9 +32,12 @@ public:
     static std::size_t GroupAreaSize(std::size_t records);
     static std::size_t TrackAreaSize(std::size_t records);
 
-    void CreateNewFile(WORD version) { Write(version, {}); }
+    void CreateNewFile(WORD version) { Write(version, {}, ESend::InRuns); }
     /// Writes the whole file, and closes it. More records than 16 bits can count are refused before any is written.
-    void Write(WORD version, const STreeRecords& records);
+    /// The group records point into the track records: sent in runs, a cut between them leaves the groups of one
+    /// generation over the tracks of the other, which reads as a sound tree. Only a tree that can be filed anew from
+    /// the tracks can be sent so.
+    void Write(WORD version, const STreeRecords& records, ESend send);
     /// Reads a file whose header has been read, and closes it. A free group record that holds more than its number is
     /// E_KIV_BADFORMAT.
     STreeRecords Read();

@@ -6,6 +6,8 @@
 #include "trees/model/GroupRecord.h"
 #include "trees/model/PicturesByTitle.h"
 
+#include <unordered_set>
+
 std::optional<CRecordRun> ReadGroupRecords(CKivFormatFringeGrpFile& file, std::span<const SGroupRecord> groups) {
     // The records of the groups must be there. Opening a missing file would create it.
     if (!groups.empty() && !file.IsOpen()) {
@@ -18,9 +20,17 @@ std::optional<CRecordRun> ReadGroupRecords(CKivFormatFringeGrpFile& file, std::s
     CBaseBlock block = file.ReadBlock();
     Require(block.IsConsistent(CFringeItem::kSize) && CKivFormatFringeFile::HoldsInformationRecords(block),
             E_KIV_BADFORMAT);
-    CRecordRun records =
-        block.ReadChildBlocks(0, groups.empty() ? 0 : std::ranges::max(groups, {}, &SGroupRecord::number).number);
-    // A record that is not there at all is the reader's to refuse.
+    const std::size_t highest = groups.empty() ? 0 : std::ranges::max(groups, {}, &SGroupRecord::number).number;
+    CRecordRun records = block.ReadChildBlocks(0, highest);
+    // Those that the child count counts must all be there. A commit writes a new group's record before it counts it,
+    // so one behind the count may be whole, or may never have been written: then it is not there, or holds nothing.
+    Require(records.Count() >= std::min<std::size_t>(highest, block.GetChildCount()), E_KIV_BADFORMAT);
+    std::size_t kept = records.Count();
+    while (kept > block.GetChildCount() && records.At<CFringeItem>(kept - 1).IsBlank()) {
+        --kept;
+    }
+    records.Resize(kept);
+    // A record that is not there at all is the reader's to take or refuse.
     for (const SGroupRecord& group : groups) {
         if (const auto record = records.Find<CFringeItem>(group.number - std::size_t{1}); record) {
             Require(record->HoldsDeclaredFrames(), E_KIV_BADFORMAT);
@@ -41,7 +51,9 @@ std::optional<CRecordRun> PrepareGroupFringeFile(CKivFormatFringeGrpFile& file, 
 void CExtensionTreeHelper::MakeTreeFile() {
     STreeRecords records = MakeTreeBlocks(m_context, m_root);
     records.freeGroupNumbers.assign(GetFreeGroupNumbers().begin(), GetFreeGroupNumbers().end());
-    CKivFormatTreeFile(m_context.deviceId, GetTreeNumber()).Write(m_context.engine.GetFileVersion(), records);
+    // A tree whose groups do not follow from its tracks, a playlist say, is recorded nowhere else.
+    const auto send = IsBuildableLayout() ? CKivFormatFile::ESend::InRuns : CKivFormatFile::ESend::AsOneRun;
+    CKivFormatTreeFile(m_context.deviceId, GetTreeNumber()).Write(m_context.engine.GetFileVersion(), records, send);
 }
 
 void CExtensionTreeHelper::MakeGroupFringeFile() {
@@ -99,10 +111,10 @@ CExtensionTreeHelper::ELostFiles CExtensionTreeHelper::ReadFiles(const TrackMap&
         records = InitIndexClasses(m_context, GetTreeNumber());
         if (records) {
             RequireWholeTree(*records);
-            RequireKnownTracks(*records, tracks);
             if (AcceptsRebuiltTrack()) {
                 RequireTracksFiledOnce(*records);
             }
+            LeaveOutDeletedTracks(*records, tracks);
         }
     });
     if (read == E_KIV_BADFORMAT) {
@@ -116,11 +128,16 @@ CExtensionTreeHelper::ELostFiles CExtensionTreeHelper::ReadFiles(const TrackMap&
     }
     std::optional<bool> hasGroupFile;
     const HRESULT cached = Guarded([&] { hasGroupFile = CacheRecords(*records, tracks); });
-    if (FAILED(cached) && GroupsFollowFromTracks() && IsLostGroupFile(records->groups)) {
-        // It holds no more than the tracks give, so it is made anew with the tree.
-        ClearTree();
-        ForgetGroups();
-        return ELostFiles::TreeFile;
+    if (FAILED(cached) && AcceptsRebuiltTrack()) {
+        // A file that holds no more than the tracks give is made anew with the tree. So is one that lacks records of
+        // groups that the tree file names, as a commit cut short between the two leaves them: a rebuilt group keeps
+        // the pictures of the record of its title.
+        const EGroupFile groupFile = ExamineGroupFile(records->groups);
+        if (groupFile == EGroupFile::LacksRecords || (groupFile == EGroupFile::Lost && GroupsFollowFromTracks())) {
+            ClearTree();
+            ForgetGroups();
+            return ELostFiles::TreeFile;
+        }
     }
     Require(SUCCEEDED(cached), E_KIV_TREEMISMATCH);
     if (AcceptsRebuiltTrack() && !HoldsGroupsOfItsKeys()) {
@@ -132,12 +149,19 @@ CExtensionTreeHelper::ELostFiles CExtensionTreeHelper::ReadFiles(const TrackMap&
     return *hasGroupFile ? ELostFiles::None : ELostFiles::GroupFile;
 }
 
-bool CExtensionTreeHelper::IsLostGroupFile(std::span<const SGroupRecord> groups) const {
+CExtensionTreeHelper::EGroupFile CExtensionTreeHelper::ExamineGroupFile(std::span<const SGroupRecord> groups) const {
     // Asked again, since a read that fails looks like a file that ends too soon; and only after a failure, so that a
     // sound load asks nothing more.
     CKivFormatFringeGrpFile file(m_context.deviceId, GetTreeNumber());
-    return !file.IsExist() || !file.ReadFileHeader() ||
-           Guarded([&] { ReadGroupRecords(file, groups); }) == E_KIV_BADFORMAT;
+    std::optional<CRecordRun> records;
+    if (!file.IsExist() || !file.ReadFileHeader() ||
+        Guarded([&] { records = ReadGroupRecords(file, groups); }) == E_KIV_BADFORMAT) {
+        return EGroupFile::Lost;
+    }
+    const bool lacksRecords = records && std::ranges::any_of(groups, [&](const SGroupRecord& group) {
+                                  return !records->Find<CFringeItem>(group.number - std::size_t{1});
+                              });
+    return lacksRecords ? EGroupFile::LacksRecords : EGroupFile::Other;
 }
 
 void CExtensionTreeHelper::MakeLostFilesAnew(ELostFiles lost, const TrackMap& tracks) {
@@ -232,7 +256,9 @@ bool CExtensionTreeHelper::CacheRecords(const STreeRecords& records, const Track
     std::optional<CRecordRun> prepared = PrepareGroupFringeFile(file, records.groups, m_context.recordedFiles);
     CRecordRun information = prepared ? std::move(*prepared) : CRecordRun(); // none is needed without groups
     std::multiset<WORD> used;
+    bool untitled = false;
     WalkTreeRecords(records, m_root, [&](ItemId parent, WORD number, std::optional<std::span<const WORD>> numbers) {
+        untitled = untitled || !information.Find<CFringeItem>(number - std::size_t{1});
         const ItemId group = MakeGroupToMediumContents(parent, number, information);
         used.insert(number);
         if (numbers) {
@@ -241,33 +267,73 @@ bool CExtensionTreeHelper::CacheRecords(const STreeRecords& records, const Track
         return group;
     });
     m_groupNumbers.Refill(used);
+    if (untitled) {
+        UpdateTreeCounts(); // the play times of the groups without records
+    }
     return prepared.has_value();
 }
 
 ItemId CExtensionTreeHelper::MakeGroupToMediumContents(ItemId parent, WORD number, CRecordRun& information) {
     Require(number != 0, E_FAIL);
-    const auto record = information.At<CFringeGroupItem>(number - 1);
+    const std::optional<CFringeGroupItem> record = information.Find<CFringeGroupItem>(number - 1);
+    // A tree that can be filed anew is, rather than showing a group that its file names before its record is there.
+    Require(record || !AcceptsRebuiltTrack(), E_FAIL);
     const ItemId group = m_contents.CreateItem(e_lItem_Container, parent, e_lPosition_Inside, GetMaxChildTracks());
     m_properties.SetItemUlong(group, e_lItemRight_GroupDescriptorNumber, number);
     m_properties.SetItemLong(group, e_lItemInfo_SecondTreeType, m_kind);
     m_properties.SetItemLong(group, e_lItemInfo_SecondItemType, e_SecondItem_Container);
-    ReadFrames(m_properties, record, group, std::array{kTitleFrame, kSortKeyFrame});
-    ReadGroupHead(m_contents, record, group);
+    if (record) {
+        ReadFrames(m_properties, *record, group, std::array{kTitleFrame, kSortKeyFrame});
+        ReadGroupHead(m_contents, *record, group);
+    } else {
+        // A commit cut short after the tree file, before the group file: the group is shown untitled, with the play
+        // time of its tracks, and the next commit writes its record.
+        ReadBlankGroupRecord(m_properties, m_contents, group);
+        MarkChanged(group);
+        m_context.engine.OnHalfWrittenTaken();
+    }
     SetOthersGroup(group);
     return group;
 }
 
-void CExtensionTreeHelper::RequireKnownTracks(const STreeRecords& records, const TrackMap& tracks) const {
-    const auto unknown = std::ranges::find_if(records.tracks, [&](WORD number) { return !tracks.contains(number); });
-    if (unknown != records.tracks.end()) {
+void CExtensionTreeHelper::LeaveOutDeletedTracks(STreeRecords& records, const TrackMap& tracks) const {
+    const auto unknown = [&](WORD number) { return !tracks.contains(number); };
+    if (std::ranges::none_of(records.tracks, unknown)) {
+        return;
+    }
+    for (const WORD number : records.tracks) {
+        if (!unknown(number)) {
+            continue;
+        }
         const CFunctionLog scope(Untraced("CExtensionTreeHelper::MakeTrackToMediumContents"));
         AppendLogText(
             "#ERROR# 拡張グループツリーに存在して基本グループツリーに存在しない。TreeItem=0x%08x : xCFNo=0x%04x",
-            m_root, *unknown);
-        // A track that the basic group tree counts as free may be one that it lost, which no tree filed anew from it
-        // would hold: the medium is then malformed, whatever tree names it.
-        Fail(m_context.engine.IsFreeTrackNumber(*unknown) ? E_KIV_TREEMISMATCH : E_KIV_BADFORMAT);
+            m_root, number);
+        // A deletion writes the basic group tree first and deletes the audio file at once, so a commit cut short
+        // leaves this tree naming a track that is gone, whose record stays. One whose audio file is there the basic
+        // group tree may have lost, which no tree filed anew from it would hold; and a number of neither is damage.
+        Require(!m_context.engine.HasTrackFile(number), E_KIV_TREEMISMATCH);
+        Require(m_context.engine.HasTrackRecord(number), E_KIV_BADFORMAT);
     }
+    const EEmptiedGroups emptied = !AcceptsRebuiltTrack()       ? EEmptiedGroups::Stay
+                                   : m_layout.keyFrames[1] == 0 ? EEmptiedGroups::Go
+                                                                : EEmptiedGroups::GoButTheFirst;
+    const std::vector<SGroupRecord> named = records.groups;
+    LeaveOutTracks(records, unknown, emptied);
+    if (records.groups.size() < named.size()) {
+        // The pictures of the groups left out go with the deletion, which the next commit ends: until then they are
+        // no strays. A group file that cannot be read is the reading's to refuse.
+        Guarded([&] {
+            CKivFormatFringeGrpFile file(m_context.deviceId, GetTreeNumber());
+            PrepareGroupFringeFile(file, named, m_context.recordedFiles);
+        });
+    }
+    // A tree that files every track by its keys, and lacks one now, named another number in its place: damage, which
+    // a filing anew mends.
+    Require(!AcceptsRebuiltTrack() ||
+                std::unordered_set<WORD>(records.tracks.begin(), records.tracks.end()).size() == tracks.size(),
+            E_KIV_BADFORMAT);
+    m_context.engine.OnHalfWrittenTaken();
 }
 
 void CExtensionTreeHelper::MakeTrackToMediumContents(ItemId group, std::span<const WORD> numbers,

@@ -188,11 +188,14 @@ private:
     void MakeGroupFringeFileAnew(CKivFormatFringeGrpFile& file) const;
     /// False where the group file is lost.
     bool CacheRecords(const STreeRecords& records, const TrackMap& tracks);
-    /// After `CacheRecords` failed: whether the group file is missing, ends inside its header, or holds records of
-    /// `groups` that cannot be accounted for.
-    bool IsLostGroupFile(std::span<const SGroupRecord> groups) const;
-    /// E_KIV_BADFORMAT, logged, for a track that the basic group tree does not hold.
-    void RequireKnownTracks(const STreeRecords& records, const TrackMap& tracks) const;
+    /// After `CacheRecords` failed: whether the group file is lost (missing, ending inside its header, or holding
+    /// records of `groups` that cannot be accounted for), or lacks a record of one of them.
+    enum class EGroupFile { Lost, LacksRecords, Other };
+    EGroupFile ExamineGroupFile(std::span<const SGroupRecord> groups) const;
+    /// Leaves out, logged, each track that the basic group tree does not hold and whose audio file is gone while its
+    /// record is there: the next commit writes the tree without it. E_KIV_TREEMISMATCH where its audio file is there,
+    /// E_KIV_BADFORMAT where neither is.
+    void LeaveOutDeletedTracks(STreeRecords& records, const TrackMap& tracks) const;
     ItemId MakeGroupToMediumContents(ItemId parent, WORD number, CRecordRun& information);
     void MakeTrackToMediumContents(ItemId group, std::span<const WORD> numbers, const TrackMap& tracks);
 

@@ -20,9 +20,14 @@ public:
     virtual HRESULT SetGroupPictures(ItemId group, std::span<const VARIANT> paths) = 0;
     /// An optional browse tree was read from its files, so the change log must know it.
     virtual void OnBrowseFlowCached(TreeNumber number) = 0;
-    /// Whether the basic group tree's file accounts for a track of this number as free: one that another tree holds
-    /// may then have been lost from it, rather than being wrong where it is held.
-    virtual bool IsFreeTrackNumber(WORD number) const = 0;
+    /// Whether the audio file of a track of this number is on the medium. Asked only of a track that the basic group
+    /// tree does not hold, so that a sound load asks nothing. Throws where the drive cannot tell.
+    virtual bool HasTrackFile(WORD number) const = 0;
+    /// Whether the load found a record of a track of this number, as of a deleted one until its number is used again.
+    virtual bool HasTrackRecord(WORD number) const = 0;
+    /// A tree was read as a commit that was cut short meant it, which its files do not hold yet: the next commit
+    /// writes it.
+    virtual void OnHalfWrittenTaken() = 0;
 };
 
 /// What all trees of one medium share. It outlives them. The engine's database lock guards it, and the trees.

@@ -4,6 +4,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::FieldsAre;
+using ESend = CKivFormatFile::ESend;
 
 constexpr TreeNumber kNumber = 0x2D;
 constexpr std::wstring_view kPath = L"\\TVRAUDIO\\01TREE2D.DAT";
@@ -18,8 +19,8 @@ Bytes FilledTree() {
 
 class TreeFile : public CDatabaseFixture {
 protected:
-    void Write(const STreeRecords& records) {
-        CKivFormatTreeFile(m_player.Id(), kNumber).Write(kVersionCheckInCheckOut, records);
+    void Write(const STreeRecords& records, ESend send = ESend::InRuns) {
+        CKivFormatTreeFile(m_player.Id(), kNumber).Write(kVersionCheckInCheckOut, records, send);
     }
 
     STreeRecords Read() {
@@ -91,6 +92,29 @@ TEST_F(TreeFile, InAWriteSessionGetsOnlyTheBytesThatDifferAndGrowsBeforeTheyChan
     EXPECT_EQ(m_player.Io().Count(EIo::Flush), 1);
     EXPECT_EQ(m_player.Io().Count(EIo::Seek), 0);
     EXPECT_EQ(m_player.Io().Count(EIo::Query), 2); // the size and time before and after
+}
+
+TEST_F(TreeFile, InAWriteSessionSendsItsChangedGroupsAndTracksInRunsOrAsOne) {
+    using sim::EIo;
+    constexpr std::size_t kFirstChange = kGroupBlock + 16 + 8 + 5; // the low byte of the second group's first track
+    constexpr std::size_t kLastChange = kTrackBlock + 16 + 3;      // the low byte of the second track
+    const struct {
+        ESend send;
+        int writes;
+        ULONGLONG bytes;
+    } cases[] = {{ESend::InRuns, 2, 2}, {ESend::AsOneRun, 1, kLastChange + 1 - kFirstChange}};
+    for (const auto& [send, writes, bytes] : cases) {
+        SCOPED_TRACE(writes);
+        m_player.Write(kPath, FilledTree());
+        Read();
+        m_player.Io().Reset();
+        CWriteSession session(m_player.Id());
+        Write({{{1, 1, 0}, {0x103, 2, 2}}, {4, 0x202, 1}, {2}, {3}}, send);
+        session.Finish();
+        EXPECT_EQ(m_player.Read(kPath), Patched(Patched(FilledTree(), kFirstChange, "02"), kLastChange, "02"));
+        EXPECT_EQ(m_player.Io().Count(EIo::Write), writes);
+        EXPECT_EQ(m_player.Io().Bytes(EIo::Write), bytes);
+    }
 }
 
 TEST_F(TreeFile, RefusesCountsThatItsBytesDoNotBearOut) {

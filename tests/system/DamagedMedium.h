@@ -13,9 +13,10 @@ class CDamagedMediumTest : public CEditingHostTest {
 protected:
     /// `playersFrames`: what the player asks its tree's group records to hold.
     explicit CDamagedMediumTest(std::vector<FourCC> playersFrames = {"TIT2"_4cc})
-        : CEditingHostTest(
-              {.keepsChangeLog = true,
-               .browseFlows = {{L"By artist and album", {"TPE1"_4cc, "TALB"_4cc}, 0, {}, std::move(playersFrames)}}}) {
+        : CDamagedMediumTest(std::vector{PlayersTree(std::move(playersFrames))}) {}
+    /// `browseFlows`: the trees that the player asks for; with none, the medium has the album, artist and genre trees.
+    explicit CDamagedMediumTest(std::vector<sim::SBrowseFlow> browseFlows)
+        : CEditingHostTest({.keepsChangeLog = true, .browseFlows = std::move(browseFlows)}) {
         const ItemId rock = CreateGroup(L"Rock");
         const ItemId jazz = CreateGroup(L"Jazz");
         const ItemId live = AddGroup(CreateGroup(L"Folk"), L"Live");
@@ -32,6 +33,11 @@ protected:
         Check(SetMedium(e_lMediumProperty_MediumName, L"Shelf"));
         Check(Save());
         m_committed = AllFiles();
+    }
+
+    /// The browse tree that the player asks for.
+    static sim::SBrowseFlow PlayersTree(std::vector<FourCC> frames = {"TIT2"_4cc}) {
+        return {L"By artist and album", {"TPE1"_4cc, "TALB"_4cc}, 0, {}, std::move(frames)};
     }
 
     ItemId AddSong(ItemId group, const wchar_t* title, const wchar_t* artist, const wchar_t* album,

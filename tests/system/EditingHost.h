@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/PcFileProperties.h"
 #include "tests/support/InfoFrame.h"
 #include "tests/support/RawBytes.h"
 #include "tests/support/SourceFiles.h"
@@ -26,17 +27,19 @@ protected:
         return group;
     }
 
-    /// Copies `tenths` of a second of CD audio to the end of the group.
-    ItemId AddTrack(ItemId group, const wchar_t* title, std::size_t tenths = 1, const wchar_t* artist = L"Ann") const {
-        constexpr LONG kSourceTitle = 0x1207;
-        constexpr LONG kSourceArtist = 0x1210;
+    /// Copies `tenths` of a second of CD audio to the end of the group. `moreTags` are further tags of the source, by
+    /// their property ids.
+    ItemId AddTrack(ItemId group, const wchar_t* title, std::size_t tenths = 1, const wchar_t* artist = L"Ann",
+                    std::vector<std::pair<ULONG, const wchar_t*>> moreTags = {}) const {
         const std::wstring path = m_pc / "track.wav";
         WriteAllBytes(path, WavFile(Noise(tenths * 17640)));
         ComPtr<IKivTvrPropertyPack> tags;
         Check(m_manager->CreatePropertyPack(&tags));
-        for (const auto& [id, text] : {std::pair(kSourceTitle, title), std::pair(kSourceArtist, artist)}) {
+        moreTags.emplace_back(tpcTrack_title, title);
+        moreTags.emplace_back(tpcTrack_artist, artist);
+        for (const auto& [id, text] : moreTags) {
             const CVariant value = CVariant::FromText(text);
-            Check(tags->SetPropertyValues(id, 1, &value));
+            Check(tags->SetPropertyValues(static_cast<LONG>(id), 1, &value));
         }
         const SKivTransferRequest_ request{path.c_str(), group, e_lPosition_Inside, 0, 0, tags.Get()};
         LONG operation = 0;

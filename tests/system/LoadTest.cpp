@@ -318,7 +318,6 @@ TEST_F(Load, AMalformedDatabaseIsShownAsEmptyAndLeftAlone) {
         {"a first track behind the last", kBasicTree, 0x5C, "0009"},
         {"track number 0", kBasicTree, 0x70, "0000"},
         {"a track without a record", kBasicTree, 0x70, "0100"},
-        {"a group without a record", kBasicTree, 0x40, "0100"},
         {"no group records", kGroupInfo, 0x10, "'XXXX'"},
         {"no track records", kTrackInfo, 0x10, "'XXXX'"},
         {"short track records", kTrackInfo, 0x26, "0008"},

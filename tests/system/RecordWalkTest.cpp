@@ -127,7 +127,11 @@ TEST_F(RecordWalk, AGroupFileOfAMandatoryBrowseTreeLostIsMadeAnewWithTheTree) {
 TEST_F(RecordWalk, APlaylistTreeWhoseRecordsDoNotAddUpIsMalformedAndLeftAsItIs) {
     const std::pair<const char*, std::function<void()>> damages[] = {
         {"the first record inverted", [&] { Invert(L"01TREE22", GroupEntry(0), 8); }},
-        {"a track that the basic tree does not hold", [&] { Patch(L"01TREE22", TrackEntry(1), Hex("0009")); }},
+        {"a track that the basic tree does not hold, whose audio file is there",
+         [&] {
+             Patch(L"01TREE22", TrackEntry(1), Hex("0009"));
+             m_player.Write(L"\\TVRAUDIO\\10F00\\10000009.TVA", m_player.Read(L"\\TVRAUDIO\\10F00\\10000001.TVA"));
+         }},
         {"the playlist's level 2", [&] { Patch(L"01TREE22", GroupEntry(0) + 2, Hex("02")); }},
     };
     for (const auto& [what, damage] : damages) {

@@ -30,11 +30,10 @@ TEST_F(StrayGuard, NeitherCallTakesAFileThatARecordNamesThoughTheLoadPassedItOve
         std::vector<std::wstring> named;
         bool legal;
     };
-    // A browse tree whose records name a track that the basic tree never held is filed anew from the basic tree, and
-    // the load is legal, showing less than the files record. Where the load finds the medium malformed instead, both
-    // calls are refused, which keeps the files too.
+    // A browse tree whose records name a track that the basic tree never held, while its audio file is there, may name
+    // one that the basic tree lost: the medium is malformed, and both calls are refused, which keeps the files too.
     const SCase cases[] = {
-        {L"an artist tree's entry of track 9", L"01TREE02", TrackEntry(0), "0009", {TrackPath(9)}, true},
+        {L"an artist tree's entry of track 9", L"01TREE02", TrackEntry(0), "0009", {TrackPath(9)}, false},
         {L"a playlist entry of track 6", L"01TREE22", TrackEntry(0), "0006", {TrackPath(6)}, false},
         {L"Jazz's level 0", L"01TREE01", GroupEntry(1) + 2, "00", {TrackPath(3), TrackPath(4), TrackPath(5)}, false},
         {L"Rock's first track 0", L"01TREE01", GroupEntry(0) + 4, "0000", {TrackPath(1), TrackPath(2)}, false},

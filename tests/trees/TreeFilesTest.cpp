@@ -166,8 +166,6 @@ TEST_F(TreeFiles, RecordsThatDoNotAddUpAreRefusedAndLeftAlone) {
         {"a group number that is free too",
          {.groups = {{1, 1, 1}}, .tracks = {1, 1}, .freeGroupNumbers = {1}},
          {E_KIV_BADFORMAT}},
-        // The group file's fault, not the tree file's.
-        {"a group without an information record", {.groups = {{9, 1, 1}}, .tracks = {1, 1}}, {E_KIV_TREEMISMATCH}},
         {"groups deeper than the items go", {.groups = tooDeep, .tracks = {1, 1}}, {E_KIV_TREEMISMATCH}},
     };
     for (const auto& [what, records, result] : cases) {
@@ -178,12 +176,50 @@ TEST_F(TreeFiles, RecordsThatDoNotAddUpAreRefusedAndLeftAlone) {
     }
 }
 
-TEST_F(TreeFiles, ATrackThatTheBasicTreeDoesNotHoldIsLoggedAndRefused) {
+TEST_F(TreeFiles, ATrackThatTheBasicTreeDoesNotHoldIsLeftOutWhereItsAudioFileIsGone) {
+    NewTrack({{kArtist, L"A"}});
+    // B held only tracks that a deletion took; C was empty before.
+    const STreeRecords records{.groups = {{1, 1, 1}, {2, 1, 3}, {3, 1}}, .tracks = {1, 9, 10}};
+    PutFiles(2, records, Titled({L"A", L"B", L"C"}));
+    EXPECT_OK(Load());
+    EXPECT_EQ(m_outline, L"A(1) B() C()");
+    // A tree filed by keys loses the groups as the deletion would have.
+    PutFiles(2, records, Titled({L"A", L"B", L"C"}));
+    auto& tree = NewTree<CBfMandatoryArtistTree>();
+    EXPECT_EQ(tree.ReadFiles(m_tracks), CExtensionTreeHelper::ELostFiles::None);
+    EXPECT_EQ(Outline(tree), L"A(1) C()");
+    EXPECT_EQ(m_halfWrittenTaken, 2);
+    // Without a record either, the number is damage.
+    m_trackRecordCount = 9;
+    PutFiles(2, records, Titled({L"A", L"B", L"C"}));
+    EXPECT_HR(Load(), 0x8004E017);
+    EXPECT_EQ(m_halfWrittenTaken, 2);
+    EXPECT_THAT(m_player.Io().Paths(EIo::Write), IsEmpty());
+}
+
+TEST_F(TreeFiles, AGroupWhoseRecordIsNotWrittenYetIsShownUntitledWithThePlayTimeOfItsTracks) {
+    NewTrack({}, 0x100);
+    NewTrack({}, 0x200);
+    PutFiles(2, {.groups = {{1, 1, 1}, {9, 1, 2}}, .tracks = {1, 2}}, Titled({L"A"}));
+    CVersatileDatabase tree(m_context);
+    tree.CreateTree();
+    tree.SetTreeNumber(2);
+    EXPECT_EQ(tree.ReadFiles(m_tracks), CExtensionTreeHelper::ELostFiles::None);
+    EXPECT_EQ(Outline(tree), L"A(1) (2)");
+    EXPECT_EQ(PlayTimeOf(At(tree, {1})), 0x200);
+    EXPECT_THAT(tree.GetChangedItems(), testing::Contains(At(tree, {1})));
+    EXPECT_EQ(m_halfWrittenTaken, 1);
+    EXPECT_THAT(m_player.Io().Paths(EIo::Write), IsEmpty());
+}
+
+TEST_F(TreeFiles, ATrackThatTheBasicTreeDoesNotHoldIsLoggedAndRefusedWhereItsAudioFileIsThere) {
     NewTrack();
     PutFiles(2, {.groups = {{1, 1, 1}}, .tracks = {1, 9}}, Titled({L"A"}));
+    m_player.Write(CQadTvaFile::MakeTrackFilePath(9), Hex("00"));
     TakeErrorRecords();
-    EXPECT_HR(Load(), 0x8004E017);
+    EXPECT_HR(Load(), 0x8004E023);
     EXPECT_THAT(m_player.Io().Paths(EIo::Write), IsEmpty());
+    EXPECT_EQ(m_halfWrittenTaken, 0);
     EXPECT_THAT(TakeErrorRecords(),
                 ElementsAre("[CExtensionTreeHelper::MakeTrackToMediumContents] #ERROR# " +
                             ToNarrow(L"拡張グループツリーに存在して基本グループツリーに存在しない。", 932) +
@@ -196,13 +232,13 @@ TEST_F(TreeFiles, ABrowseTreeWhoseFilesDoNotAddUpIsLostAndFiledAnew) {
     }
     // The tree file's records, and a group file lost where a mandatory tree's records hold only what the tracks give.
     const std::pair<const char*, std::function<void()>> damages[] = {
-        {"a track that the basic tree does not hold",
-         [&] {
-             PutFiles(2, {.groups = {{1, 1, 1}}, .tracks = {1, 9}}, Titled({L"B"}));
-         }},
         {"a group without a parent",
          [&] {
              PutFiles(2, {.groups = {{1, 1, 1}, {2, 3, 2}}, .tracks = {1, 2}}, Titled({L"B", L"A"}));
+         }},
+        {"a group file that lacks a group's record",
+         [&] {
+             PutFiles(2, {.groups = {{1, 1, 1}, {2, 1, 2}}, .tracks = {2, 1}}, Titled({L"A"}));
          }},
         {"a lost group file",
          [&] {
@@ -220,9 +256,7 @@ TEST_F(TreeFiles, ABrowseTreeWhoseFilesDoNotAddUpIsLostAndFiledAnew) {
         tree.MakeLostFilesAnew(CExtensionTreeHelper::ELostFiles::TreeFile, m_tracks);
         EXPECT_EQ(Outline(tree), L"A(2) B(1)");
     }
-    // A group file that is there but does not hold a group's record, or that cannot be read, is no lost one.
-    PutFiles(2, {.groups = {{1, 1, 1}, {2, 1, 2}}, .tracks = {2, 1}}, Titled({L"A"}));
-    EXPECT_FAILS(NewTree<CBfMandatoryArtistTree>().ReadFiles(m_tracks), 0x8004E023);
+    // A group file that cannot be read is no lost one.
     PutFiles(2, {.groups = {{1, 1, 1}, {2, 1, 2}}, .tracks = {2, 1}}, Titled({L"A", L"B"}));
     m_player.Io().Fail({.kind = EIo::Read, .path = L"03GINF02"});
     EXPECT_FAILS(NewTree<CBfMandatoryArtistTree>().ReadFiles(m_tracks), E_FAIL);

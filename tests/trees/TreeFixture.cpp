@@ -74,7 +74,7 @@ void CTreeTest::Commit(CExtensionTreeHelper& tree) {
 }
 
 void CTreeTest::PutFiles(TreeNumber number, const STreeRecords& records, const std::vector<Bytes>& information) {
-    CKivFormatTreeFile(m_player.Id(), number).Write(GetFileVersion(), records);
+    CKivFormatTreeFile(m_player.Id(), number).Write(GetFileVersion(), records, CKivFormatFile::ESend::InRuns);
     m_player.Write(CKivFormatFringeGrpFile::MakeFilePath(number), GroupFile(information));
     m_player.Io().Reset();
 }

@@ -4,6 +4,7 @@
 #include "tests/device/AccessedPlayer.h"
 #include "tests/support/InfoFrame.h"
 #include "trees/BasicGroupTree.h"
+#include "tva/facade/QadTvaFile.h"
 
 #include <map>
 
@@ -86,6 +87,8 @@ protected:
     std::vector<ItemId> m_rebuilt;
     std::vector<ItemId> m_completed;
     std::vector<TreeNumber> m_cachedBrowseFlows;
+    int m_halfWrittenTaken = 0;
+    WORD m_trackRecordCount = MAXWORD; // as the load would find in 04CNTINF.DAT
 
 private:
     WORD GetFileVersion() const override { return kVersionCheckInCheckOut; }
@@ -93,7 +96,9 @@ private:
     HRESULT MakeADFFringeToMediumContents(ItemId track) override;
     HRESULT SetGroupPictures(ItemId group, std::span<const VARIANT> paths) override;
     void OnBrowseFlowCached(TreeNumber number) override { m_cachedBrowseFlows.push_back(number); }
-    bool IsFreeTrackNumber(WORD /*number*/) const override { return false; }
+    bool HasTrackFile(WORD number) const override { return m_player.Has(CQadTvaFile::MakeTrackFilePath(number)); }
+    bool HasTrackRecord(WORD number) const override { return number <= m_trackRecordCount; }
+    void OnHalfWrittenTaken() override { ++m_halfWrittenTaken; }
 
     ItemId m_trackGroup = 0;
     std::vector<std::unique_ptr<CExtensionTreeHelper>> m_trees;

@@ -7,7 +7,9 @@ WORD MakeGroupTreeFile(CLibrary& library) {
     STreeRecords records = MakeTreeBlocks(library.context, library.basicTree.GetRootItemId());
     records.freeGroupNumbers.assign(library.groupNumbers.Unused().begin(), library.groupNumbers.Unused().end());
     records.freeTrackNumbers.assign(library.trackNumbers.Unused().begin(), library.trackNumbers.Unused().end());
-    CKivFormatTreeFile(library.player.DeviceId(), kBasicTreeNumber).Write(library.GetFileVersion(), records);
+    // Nothing else records which group holds a track.
+    CKivFormatTreeFile(library.player.DeviceId(), kBasicTreeNumber)
+        .Write(library.GetFileVersion(), records, CKivFormatFile::ESend::AsOneRun);
     return DepthOf(records);
 }
 

@@ -18,10 +18,12 @@ constexpr ULONG kTrackCameOrWent = e_Change_TrackTransferred | e_Change_TrackDel
 constexpr ULONG kBasicTreeChanges =
     kTrackCameOrWent | e_Change_GroupCreated | e_Change_GroupDeleted | e_Change_ItemMoved | e_Change_TrackProperty;
 constexpr ULONG kGroupRecordChanges = kTrackCameOrWent | e_Change_GroupCreated | e_Change_ItemMoved |
-                                      e_Change_GroupProperty | e_Change_GroupPlayTimeRecounted;
-constexpr ULONG kTrackRecordChanges = e_Change_TrackTransferred | e_Change_TrackProperty;
+                                      e_Change_GroupProperty | e_Change_GroupPlayTimeRecounted |
+                                      e_Change_HalfWrittenTaken;
+constexpr ULONG kTrackRecordChanges = e_Change_TrackTransferred | e_Change_TrackProperty | e_Change_HalfWrittenTaken;
 constexpr ULONG kExtensionTreeChanges = kTrackCameOrWent | e_Change_TrackProperty | e_Change_Playlist |
-                                        e_Change_BrowseGroupProperty | e_Change_VersatileItemMoved;
+                                        e_Change_BrowseGroupProperty | e_Change_VersatileItemMoved |
+                                        e_Change_HalfWrittenTaken;
 
 template <class Step>
 void Run(Step&& step) {

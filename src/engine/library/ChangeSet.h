@@ -22,6 +22,9 @@ enum EChange : ULONG {
     e_Change_VersatileItemMoved = 0x800,
     // A commit's recount gave groups of the basic group tree other play times than their records hold.
     e_Change_GroupPlayTimeRecounted = 0x1000,
+    // The load took what a commit cut short left half written as that commit meant it: the files that the commit did
+    // not reach are to be written.
+    e_Change_HalfWrittenTaken = 0x2000,
 };
 
 /// What the database in memory holds that the player's files do not.
@@ -37,6 +40,8 @@ public:
     void RaiseErased() { m_ulModifiedFlags |= e_Change_MediumErased; }
     /// Neither is a recount an edit. It stays raised until a commit succeeds, so that a failed one cannot lose it.
     void RaiseRecounted() { m_ulModifiedFlags |= e_Change_GroupPlayTimeRecounted; }
+    /// Nor is the end of a commit that was cut short.
+    void RaiseHalfWrittenTaken() { m_ulModifiedFlags |= e_Change_HalfWrittenTaken; }
 
     bool IsModified() const { return m_modified; }
     bool HasAny(ULONG changes) const { return (m_ulModifiedFlags & changes) != 0; }

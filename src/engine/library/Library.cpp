@@ -5,6 +5,7 @@
 #include "engine/library/TrackFiles.h"
 #include "engine/load/InfoRecords.h"
 #include "foundation/Trace.h"
+#include "platform/Files.h"
 #include "trees/browse/MandatoryBrowseFlow.h"
 #include "trees/model/PlayTime.h"
 
@@ -118,6 +119,16 @@ HRESULT CLibrary::CompleteTrackInfo(ItemId track) {
 
 HRESULT CLibrary::MakeADFFringeToMediumContents(ItemId track) {
     return ::MakeADFFringeToMediumContents(*this, track);
+}
+
+bool CLibrary::HasTrackFile(WORD number) const {
+    if (PathExists(player.FullPath(CQadTvaFile::MakeTrackFilePath(number)))) {
+        return true;
+    }
+    // Only a file that is surely not there is taken for gone.
+    const DWORD error = GetLastError();
+    Require(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND, HRESULT_FROM_WIN32(error));
+    return false;
 }
 
 HRESULT CLibrary::SetGroupPictures(ItemId group, std::span<const VARIANT> paths) {

@@ -34,6 +34,8 @@ public:
     CChangeLog changeLog;
 
     CChangeSet changes;
+    /// In 04CNTINF.DAT as the load found it.
+    std::size_t trackRecordCount = 0;
     // Of the basic group tree.
     CNumberPool trackNumbers;
     CNumberPool groupNumbers;
@@ -63,5 +65,7 @@ private:
     HRESULT MakeADFFringeToMediumContents(ItemId track) override;
     HRESULT SetGroupPictures(ItemId group, std::span<const VARIANT> paths) override;
     void OnBrowseFlowCached(TreeNumber number) override { changeLog.FollowIfUnknown(number); }
-    bool IsFreeTrackNumber(WORD number) const override { return trackNumbers.Unused().contains(number); }
+    bool HasTrackFile(WORD number) const override;
+    bool HasTrackRecord(WORD number) const override { return number != 0 && number <= trackRecordCount; }
+    void OnHalfWrittenTaken() override { changes.RaiseHalfWrittenTaken(); }
 };

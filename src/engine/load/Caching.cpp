@@ -55,7 +55,9 @@ bool OpenInformationFile(CKivFormatFile& file, bool recordsNeeded, Opened&& chec
     return readable;
 }
 
-void CacheInfoRecords(CLibrary& library, const STreeRecords& records, const SBasicItems& items, FilesToMake& anew) {
+/// Answers the tracks that had no record yet, and took all from their audio files.
+std::vector<ItemId> CacheInfoRecords(CLibrary& library, const STreeRecords& records, const SBasicItems& items,
+                                     FilesToMake& anew) {
     constexpr const char* kCannotRead = "#ERROR# Reading fringes from Group Fringe file is failed. [0x%08X]";
     const std::wstring& deviceId = library.context.deviceId;
     CRecordRun groupRecords;
@@ -90,10 +92,17 @@ void CacheInfoRecords(CLibrary& library, const STreeRecords& records, const SBas
         },
         kCannotRead);
 
+    bool untitled = false;
     for (const SNumberedItem& group : items.groups) {
-        CacheGroupInfo(library, groupRecords, group);
+        untitled = CacheGroupInfo(library, groupRecords, group) || untitled;
     }
-    CacheTrackInfo(library, trackBlock, items.tracks);
+    library.trackRecordCount = trackBlock.GetChildCount();
+    std::vector<ItemId> rebuilt = CacheTrackInfo(library, trackBlock, items.tracks);
+    if (untitled || !rebuilt.empty()) {
+        // The records of the groups that a commit cut short did not reach count without the new items.
+        library.basicTree.UpdateTreeCounts();
+    }
+    return rebuilt;
 }
 
 /// Whether the player holds a track that 04CNTINF.DAT records: the audio file of a track whose record is there. A
@@ -138,7 +147,8 @@ STreeRecords ReadBasicTree(CLibrary& library, FilesToMake& anew) {
     return {};
 }
 
-TrackMap CacheBasicTree(CLibrary& library, FilesToMake& anew) {
+/// `rebuilt`: the tracks that had no record yet.
+TrackMap CacheBasicTree(CLibrary& library, FilesToMake& anew, std::vector<ItemId>& rebuilt) {
     STreeRecords records;
     OrBadFormat([&] { records = ReadBasicTree(library, anew); },
                 "#ERROR# Reading tree structure from Group Tree Management file is failed. [0x%08X]");
@@ -149,7 +159,7 @@ TrackMap CacheBasicTree(CLibrary& library, FilesToMake& anew) {
         library.trackNumbers.Free(number);
     }
     library.RefreshUnusedNumbers();
-    CacheInfoRecords(library, records, items, anew);
+    rebuilt = CacheInfoRecords(library, records, items, anew);
 
     TrackMap tracks(items.tracks.size());
     for (const SNumberedItem& track : items.tracks) {
@@ -194,7 +204,8 @@ void WriteSharedFiles(CLibrary& library, bool treeFilesAnew) {
 void CacheToMediumContents(CLibrary& library) {
     const CFunctionLog scope("CkoDeviceFormatTolvo::CacheToMediumContents");
     FilesToMake anew;
-    const TrackMap tracks = CacheBasicTree(library, anew);
+    std::vector<ItemId> rebuilt;
+    const TrackMap tracks = CacheBasicTree(library, anew, rebuilt);
     struct SLostTree {
         CExtensionTreeHelper* tree;
         CExtensionTreeHelper::ELostFiles files;
@@ -227,6 +238,11 @@ void CacheToMediumContents(CLibrary& library) {
     for (const SLostTree& lost : lostTrees) {
         CacheExtensionTree(*lost.tree, [&] { lost.tree->MakeLostFilesAnew(lost.files, tracks); });
         treeFilesAnew |= lost.files == CExtensionTreeHelper::ELostFiles::TreeFile;
+    }
+    // A new track that the commit cut short wrote into none of these trees is filed as a transfer would have; the next
+    // commit writes them.
+    for (const ItemId track : rebuilt) {
+        library.trees.AddTrackToExtTrees(track, ETrackOrigin::Rebuilt);
     }
     WriteSharedFiles(library, treeFilesAnew);
 }

@@ -42,21 +42,43 @@ AudioValues AudioValuesOf(DWORD codecWord) {
     return values;
 }
 
+void SetAudioValues(CLibrary& library, ItemId track, const AudioValues& audio) {
+    for (const auto& [id, value] : audio) {
+        library.contents.SetItemValue(track, id, value);
+    }
+}
+
+void SetFilePath(CLibrary& library, SNumberedItem track) {
+    const std::wstring path = library.player.FullPath(CQadTvaFile::MakeTrackFilePath(track.number));
+    library.properties.SetItemText(track.item, e_lItemInfo_FileName, FileNameOf(path));
+    library.properties.SetItemText(track.item, e_lItemInfo_FilePath, path);
+}
+
 void CacheTrack(CLibrary& library, CFringeTrackItem record, SNumberedItem track, const AudioValues& audio) {
     const CQadPropertyHelper& properties = library.properties;
     const ItemId item = track.item;
     ReadFrames(properties, record, item, kTrackFrames);
-    const std::wstring path = library.player.FullPath(CQadTvaFile::MakeTrackFilePath(track.number));
-    properties.SetItemText(item, e_lItemInfo_FileName, FileNameOf(path));
-    properties.SetItemText(item, e_lItemInfo_FilePath, path);
+    SetFilePath(library, track);
     properties.SetItemUlong(item, e_lItemInfo_FileFormatId, record.GetFileFormatId());
     properties.SetItemLong(item, e_lItemAudio_FileFormat, FileFormatOf(record.GetEId()));
-    for (const auto& [id, value] : audio) {
-        library.contents.SetItemValue(item, id, value);
-    }
+    SetAudioValues(library, item, audio);
     properties.SetItemHyper(item, e_lItemAudio_Duration, record.GetDuration());
     properties.SetItemUlong(item, e_lItemRight_E_ID, record.GetEId());
     properties.SetItemBool(item, e_lItemInfo_LoadCompleted, true);
+}
+
+/// All that a record would hold, from the track's audio file.
+void RebuildTrack(CLibrary& library, SNumberedItem track) {
+    SetFilePath(library, track);
+    {
+        CQadTvaFile file;
+        OpenTrackFile(library, track.item, kOpenForReading, file);
+        SetAudioValues(library, track.item, AudioValuesOf(file.GetAudioHeader().Get(STvaAudioHead::kCodecWord)));
+    }
+    Check(MakeADFFringeToMediumContents(library, track.item));
+    library.properties.SetItemBool(track.item, e_lItemInfo_LoadCompleted, true);
+    library.changes.MarkRecord(track.item);
+    library.changes.RaiseHalfWrittenTaken();
 }
 
 bool LacksRecord(const CLibrary& library, ItemId item) {
@@ -66,22 +88,40 @@ bool LacksRecord(const CLibrary& library, ItemId item) {
 
 } // namespace
 
-void CacheGroupInfo(CLibrary& library, CRecordRun& records, SNumberedItem group) {
+bool CacheGroupInfo(CLibrary& library, CRecordRun& records, SNumberedItem group) {
     Require(group.number != 0, E_KIV_BADFORMAT);
-    const auto record = records.At<CFringeGroupItem>(group.number - 1, E_KIV_BADFORMAT);
-    ReadFrames(library.properties, record, group.item, std::array{kTitleFrame, "TPE1"_4cc, "TCON"_4cc, "TSOP"_4cc});
-    ReadGroupHead(library.contents, record, group.item);
+    const std::optional<CFringeGroupItem> record = records.Find<CFringeGroupItem>(group.number - 1);
+    if (!record) {
+        ReadBlankGroupRecord(library.properties, library.contents, group.item);
+        library.changes.MarkRecord(group.item);
+        library.changes.RaiseHalfWrittenTaken();
+        return true;
+    }
+    ReadFrames(library.properties, *record, group.item, std::array{kTitleFrame, "TPE1"_4cc, "TCON"_4cc, "TSOP"_4cc});
+    ReadGroupHead(library.contents, *record, group.item);
+    return false;
 }
 
-void CacheTrackInfo(CLibrary& library, CBaseBlock& block, std::vector<SNumberedItem> tracks) {
+std::vector<ItemId> CacheTrackInfo(CLibrary& library, CBaseBlock& block, std::vector<SNumberedItem> tracks) {
     std::ranges::sort(tracks, {}, &SNumberedItem::number);
     std::unordered_map<DWORD, AudioValues> audioByCodecWord;
+    std::vector<ItemId> rebuilt;
     CRecordRun run;
     for (const SNumberedItem& track : tracks) {
         Require(track.number != 0, E_KIV_BADFORMAT);
         const std::size_t index = track.number - 1;
         if (index >= run.GetIndex() + run.Count()) {
             run = block.ReadChildBlocks(index, CKivFormatFringeFile::kRunLength);
+        }
+        // A commit writes a new track's record before it counts it: behind the count, a record that is not there or
+        // holds nothing was never written.
+        if (index >= block.GetChildCount()) {
+            if (const auto unwritten = run.Find<CFringeItem>(index - run.GetIndex());
+                !unwritten || unwritten->IsBlank()) {
+                RebuildTrack(library, track);
+                rebuilt.push_back(track.item);
+                continue;
+            }
         }
         const auto record = InformationRecordAt<CFringeTrackItem>(run, index - run.GetIndex(), E_KIV_BADFORMAT);
         AudioValues& audio = audioByCodecWord[record.GetCodecInfo()];
@@ -90,6 +130,7 @@ void CacheTrackInfo(CLibrary& library, CBaseBlock& block, std::vector<SNumberedI
         }
         CacheTrack(library, record, track, audio);
     }
+    return rebuilt;
 }
 
 HRESULT CompleteTrackInfo(CLibrary& library, ItemId item) {

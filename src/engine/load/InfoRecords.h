@@ -11,10 +11,12 @@ struct SNumberedItem {
     ItemId item;
 };
 
-// Failures are thrown.
-void CacheGroupInfo(CLibrary& library, CRecordRun& records, SNumberedItem group);
-/// Reads the records in long runs, by ascending number.
-void CacheTrackInfo(CLibrary& library, CBaseBlock& block, std::vector<SNumberedItem> tracks);
+// Failures are thrown. An item whose record is not there yet, as a commit cut short after the basic group tree leaves
+// it, is taken all the same, and its record is to be written: a group untitled, a track from its audio file. Each
+// answers whether it took one so.
+bool CacheGroupInfo(CLibrary& library, CRecordRun& records, SNumberedItem group);
+/// Reads the records in long runs, by ascending number. Answers the tracks taken from their audio files.
+std::vector<ItemId> CacheTrackInfo(CLibrary& library, CBaseBlock& block, std::vector<SNumberedItem> tracks);
 
 /// Reads the record of a track that lacks it, and those of its siblings. Costs nothing for any other item.
 HRESULT CompleteTrackInfo(CLibrary& library, ItemId item);

@@ -22,10 +22,20 @@ std::wstring CMandatoryBrowseFlow::KeyOf(ItemId track) const {
     return FrameTextOf(m_contents, track, m_layout.keyFrames[0]);
 }
 
+std::wstring CMandatoryBrowseFlow::FiledKeyOf(ItemId track) const {
+    if (IsFilingFromRecords()) {
+        FetchTrackProperty(m_context, track, KeyProperty());
+    }
+    return KeyOf(track);
+}
+
 std::optional<std::wstring> CMandatoryBrowseFlow::KnownKey(ItemId track, std::size_t /*level*/) const {
-    const std::optional<EKivItemProperty> id = PropertyOfFrame(m_layout.keyFrames[0]);
-    const ValueView values = id ? m_contents.FindItemProperty(track, *id) : ValueView();
-    return values.empty() ? std::nullopt : std::optional(values.front().GetText());
+    // A record holds each of its frames, an empty text too.
+    return m_properties.Has(track, KeyProperty()) ? std::optional(KeyOf(track)) : std::nullopt;
+}
+
+EKivItemProperty CMandatoryBrowseFlow::KeyProperty() const {
+    return PropertyOfFrame(m_layout.keyFrames[0]).value();
 }
 
 ItemId CMandatoryBrowseFlow::AddTrackBy(ItemId track, std::wstring_view key, EKivItemProperty sortProperty,
@@ -36,12 +46,12 @@ ItemId CMandatoryBrowseFlow::AddTrackBy(ItemId track, std::wstring_view key, EKi
 }
 
 ItemId CBfMandatoryArtistTree::AddTrack(ItemId track) {
-    return AddTrackBy(track, KeyOf(track), e_lItemFringe_Title, e_Compare_Plain);
+    return AddTrackBy(track, FiledKeyOf(track), e_lItemFringe_Title, e_Compare_Plain);
 }
 
 ItemId CBfMandatoryAlbumTree::AddTrack(ItemId track) {
     // The album is the one the database holds, also where the file that is read for the number names another.
-    const std::wstring key = KeyOf(track);
+    const std::wstring key = FiledKeyOf(track);
     // The track's record does not hold its number on the album. A tree filed anew from the records alone keeps such
     // tracks in the order in which they came.
     if (!IsFilingFromRecords() && m_properties.TextOrEmpty(track, e_lItemFringe_OriginalTrackNumber).empty()) {
@@ -51,5 +61,5 @@ ItemId CBfMandatoryAlbumTree::AddTrack(ItemId track) {
 }
 
 ItemId CBfMandatoryGenreTree::AddTrack(ItemId track) {
-    return AddTrackBy(track, KeyOf(track), e_lItemFringe_Title, e_Compare_Plain);
+    return AddTrackBy(track, FiledKeyOf(track), e_lItemFringe_Title, e_Compare_Plain);
 }

@@ -77,3 +77,9 @@ void ReadGroupHead(CQadMediumContents& contents, CFringeGroupItem record, ItemId
     contents.SetItemValue(group, e_lItemInfo_PlaylistRevision, CKivBaseType::FromUlong(record.GetPlaylistRevision()));
     Check(contents.SetItemProperty(group, e_lItemFringe_ImageFilePath, GroupPicturesOf(record)));
 }
+
+void ReadBlankGroupRecord(const CQadPropertyHelper& properties, CQadMediumContents& contents, ItemId group) {
+    CRecordRun blank(0, CFringeGroupItem::kSize, Bytes(CFringeGroupItem::kSize));
+    ReadGroupHead(contents, blank.At<CFringeGroupItem>(0), group);
+    properties.SetItemText(group, e_lItemFringe_Title, L"");
+}

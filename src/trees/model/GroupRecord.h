@@ -37,3 +37,5 @@ void ReadFrames(const CQadPropertyHelper& properties, CFringeItem record, ItemId
 ValueList GroupPicturesOf(CFringeItem record);
 /// Gives the group its duration, playlist sync id, revision and pictures.
 void ReadGroupHead(CQadMediumContents& contents, CFringeGroupItem record, ItemId group);
+/// For a group whose record is not written yet: all that an empty record would give it, and an empty title.
+void ReadBlankGroupRecord(const CQadPropertyHelper& properties, CQadMediumContents& contents, ItemId group);

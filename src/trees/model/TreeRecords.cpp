@@ -130,6 +130,54 @@ void RequireTracksFiledOnce(const STreeRecords& records) {
     RequireDistinctNumbers(records.tracks, std::identity(), {});
 }
 
+void LeaveOutTracks(STreeRecords& records, const std::function<bool(WORD)>& isGone, EEmptiedGroups emptied) {
+    const std::vector<std::size_t> ends = TrackEnds(records);
+    const std::size_t count = records.groups.size();
+    // Whether a group, with all below it, held tracks before and after; and its parent, by index.
+    std::vector<bool> heldBefore(count);
+    std::vector<bool> heldAfter(count);
+    std::vector<std::optional<std::size_t>> parents(count);
+    std::vector<std::size_t> ancestors; // by level
+    for (std::size_t i = 0; i < count; ++i) {
+        const SGroupRecord& record = records.groups[i];
+        ancestors.resize(record.level - 1U);
+        parents[i] = ancestors.empty() ? std::nullopt : std::optional(ancestors.back());
+        ancestors.push_back(i);
+        if (record.firstTrack != 0) {
+            const auto own = std::span(records.tracks).subspan(record.firstTrack - 1, ends[i] - record.firstTrack);
+            heldBefore[i] = true;
+            heldAfter[i] = !std::ranges::all_of(own, isGone);
+        }
+    }
+    // Each group stands before those below it.
+    for (std::size_t i = count; i-- != 0;) {
+        if (parents[i]) {
+            heldBefore[*parents[i]] = heldBefore[*parents[i]] || heldBefore[i];
+            heldAfter[*parents[i]] = heldAfter[*parents[i]] || heldAfter[i];
+        }
+    }
+    STreeRecords left{.freeGroupNumbers = std::move(records.freeGroupNumbers),
+                      .freeTrackNumbers = std::move(records.freeTrackNumbers)};
+    std::vector<bool> dropped(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool goes = emptied == EEmptiedGroups::Go || (emptied == EEmptiedGroups::GoButTheFirst && i != 0);
+        dropped[i] = (parents[i] && dropped[*parents[i]]) || (goes && heldBefore[i] && !heldAfter[i]);
+        if (dropped[i]) {
+            continue;
+        }
+        SGroupRecord record = records.groups[i];
+        const std::size_t tracksBefore = left.tracks.size();
+        if (record.firstTrack != 0) {
+            std::ranges::remove_copy_if(
+                std::span(records.tracks).subspan(record.firstTrack - 1, ends[i] - record.firstTrack),
+                std::back_inserter(left.tracks), isGone);
+        }
+        record.firstTrack = left.tracks.size() == tracksBefore ? 0 : static_cast<WORD>(tracksBefore + 1);
+        left.groups.push_back(record);
+    }
+    records = std::move(left);
+}
+
 void WalkTreeRecords(const STreeRecords& records, ItemId root, const GroupMaker& makeGroup) {
     RequireWholeTree(records);
     const std::vector<std::size_t> ends = TrackEnds(records);

@@ -31,6 +31,15 @@ void RequireDistinctTracks(const STreeRecords& records);
 /// tree that files each track once by its keys does.
 void RequireTracksFiledOnce(const STreeRecords& records);
 
+/// What becomes of the groups that held nothing but the tracks left out. A group that was empty before stays.
+enum class EEmptiedGroups {
+    Stay,
+    Go,            // as a deletion leaves a tree filed by keys
+    GoButTheFirst, // which is the untitled group of a tree filed by two keys or more, that takes any track
+};
+/// Leaves out the tracks that `isGone` picks, once `RequireWholeTree` has found nothing amiss.
+void LeaveOutTracks(STreeRecords& records, const std::function<bool(WORD)>& isGone, EEmptiedGroups emptied);
+
 /// Hands each group record to `makeGroup`, in file order, once `RequireWholeTree` has found nothing amiss.
 void WalkTreeRecords(const STreeRecords& records, ItemId root, const GroupMaker& makeGroup);
 
