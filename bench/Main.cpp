@@ -22,6 +22,8 @@ constexpr int kRounds = 5;
 constexpr int kCopyRounds = 5;
 constexpr DWORD kBlockSize = 64 << 10;
 constexpr DWORD kLargeAudioSize = 256 << 20;
+constexpr DWORD kShortAudioSize = 4 << 10;
+constexpr WORD kTracksToAnAlbum = 10; // as in the large library
 constexpr double kMebibyte = 1 << 20;
 
 void Print(const char* name, double value) {
@@ -63,7 +65,7 @@ struct SHost {
     }
 };
 
-/// Silence at 44.1 kHz, 16 bits, stereo. `audioSize` is a multiple of the block size.
+/// Silence at 44.1 kHz, 16 bits, stereo. `audioSize` is below the block size, or a multiple of it.
 std::filesystem::path MakeWav(const wchar_t* name, DWORD audioSize) {
     constexpr DWORD kRestOfHeader = 36;
     Bytes header;
@@ -80,7 +82,7 @@ std::filesystem::path MakeWav(const wchar_t* name, DWORD audioSize) {
     std::filesystem::path path = sim::BesideProgram(name);
     std::ofstream file(path, std::ios::binary);
     file << AsText(header);
-    const std::string block(kBlockSize, '\0');
+    const std::string block(std::min(audioSize, kBlockSize), '\0');
     for (DWORD written = 0; written < audioSize; written += kBlockSize) {
         file << block;
     }
@@ -139,20 +141,18 @@ STimes TimeLibrary(WORD trackCount) {
     return TimeRounds(trackCount, kRounds);
 }
 
-/// Answers the seconds that the reads and writes took. The copy is flushed after that, so that the next figure does not
-/// pay for writing it back.
+/// Answers the seconds that the reads, the writes and the flush took: a transfer, too, flushes its file to the medium.
 double CopyPlainly(const std::filesystem::path& from, const std::filesystem::path& to) {
     const CHandle source(CreateFileW(from.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     const CHandle target(CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
     Bytes block(kBlockSize);
-    const double seconds = Seconds([&] {
+    return Seconds([&] {
         for (DWORD size = kBlockSize; size == kBlockSize;) {
             Require(ReadFile(source.Get(), block.data(), kBlockSize, &size, nullptr), E_KIV_READFAILED);
             Require(WriteFile(target.Get(), block.data(), size, &size, nullptr), E_KIV_WRITEFAILED);
         }
+        Require(FlushFileBuffers(target.Get()), E_KIV_WRITEFAILED);
     });
-    Require(FlushFileBuffers(target.Get()), E_KIV_WRITEFAILED);
-    return seconds;
 }
 
 double CopyRatio() {
@@ -178,47 +178,97 @@ double CopyRatio() {
     return Median(ratios);
 }
 
+/// On the player, of the track of that number.
+std::wstring TrackFilePath(WORD number) {
+    return FormatWide("\\TVRAUDIO\\10F%02X\\1000%04X.TVA", number >> 8, number);
+}
+
+/// What transfers leave on the player for a short track of each number on its album, from 1 on.
+std::vector<Bytes> NumberedAudioFiles() {
+    const std::filesystem::path wav = MakeWav(L"short.wav", kShortAudioSize);
+    const sim::CSimulatedPlayer hardware;
+    {
+        SHost host;
+        const CBstr id = CBstr::Copy(AttachedPlayers(*host.manager.Get())[0]);
+        const ItemId group = host.player.CreateGroup(L"New");
+        for (WORD number = 1; number <= kTracksToAnAlbum; ++number) {
+            host.Transfer(wav, group);
+            // Written into the audio file by the commit.
+            CVariant text = CVariant::FromText(std::to_wstring(number));
+            SKivItemPropertyInfo_ property{e_lItemFringe_OriginalTrackNumber, E_UNEXPECTED, 1, &text};
+            Check(host.manager->SetItemProperty(id.Get(), host.player.Children(group).back(), 1, &property));
+            Check(property.m_hrResult);
+        }
+        host.player.Commit();
+    }
+    std::vector<Bytes> files;
+    for (WORD number = 1; number <= kTracksToAnAlbum; ++number) {
+        files.push_back(hardware.Read(TrackFilePath(number)));
+    }
+    std::filesystem::remove(wav);
+    return files;
+}
+
 struct SRebuild {
     double ratio;
     int audioOpens;
 };
 
+struct SRebuilds {
+    SRebuild withAudio;
+    SRebuild withoutAudio;
+};
+
 /// The load of the full library with its album tree's file lost, which files that tree anew, over the load with the
-/// file there; and how many audio files the first tried to open, of which the player holds none.
-SRebuild TimeRebuild() {
+/// file there; and how many audio files the first opened or tried to. Without audio files on the player, then with
+/// them: each album's tracks numbered backwards, so that the tree filed anew shows each album's last track first.
+SRebuilds TimeRebuild() {
     constexpr const wchar_t* kAlbumTree = L"\\TVRAUDIO\\01TREE03.DAT";
     constexpr std::size_t kAlbumTreeIndex = 1;
+    const std::vector<Bytes> audioFiles = NumberedAudioFiles();
     const sim::CSimulatedPlayer hardware;
     stored::Write(hardware, stored::LargeLibrary(kFullSize));
-    const auto timeLoad = [] {
+    const auto timeLoad = [](const wchar_t* firstTrack) {
         std::optional<SHost> host;
         const double seconds = Seconds([&] { host.emplace(); });
-        // A database that was refused, or a tree that was left empty, would load very quickly.
+        // A database that was refused, or a tree that was left empty or in another order, would load very quickly.
         const CPlayer& player = host->player;
-        Require(Browse(player, player.Children(player.Root(e_lItemTree_DataBase)).at(kAlbumTreeIndex)) == kFullSize,
-                E_KIV_BADFORMAT);
+        const ItemId albums = player.Children(player.Root(e_lItemTree_DataBase)).at(kAlbumTreeIndex);
+        Require(Browse(player, albums) == kFullSize, E_KIV_BADFORMAT);
+        if (firstTrack != nullptr) {
+            const ItemId track = player.Children(player.Children(albums).at(0)).at(0);
+            Require(BstrView(player.Property(track, e_lItemFringe_Title).bstrVal) == firstTrack, E_KIV_BADFORMAT);
+        }
         return seconds;
     };
-    std::vector<double> ratios;
-    int audioOpens = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        const double sound = timeLoad();
-        hardware.Remove(kAlbumTree);
-        hardware.Io().Reset();
-        const double rebuilt = timeLoad();
-        ratios.push_back(rebuilt / sound);
-        for (const auto& [path, kinds] : hardware.Io().CallsByPath()) {
-            const auto opens = kinds.find(sim::EIo::Open);
-            audioOpens += path.ends_with(L".TVA") && opens != kinds.end() ? opens->second : 0;
+    const auto timeRounds = [&](const wchar_t* firstTrack) {
+        std::vector<double> ratios;
+        int audioOpens = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            const double sound = timeLoad(nullptr);
+            hardware.Remove(kAlbumTree);
+            hardware.Io().Reset();
+            const double rebuilt = timeLoad(firstTrack);
+            ratios.push_back(rebuilt / sound);
+            for (const auto& [path, kinds] : hardware.Io().CallsByPath()) {
+                const auto opens = kinds.find(sim::EIo::Open);
+                audioOpens += path.ends_with(L".TVA") && opens != kinds.end() ? opens->second : 0;
+            }
         }
+        return SRebuild{Median(ratios), audioOpens / kRounds};
+    };
+    const SRebuild withoutAudio = timeRounds(L"The song numbered 00001");
+    for (WORD number = 1; number <= kFullSize; ++number) {
+        const std::size_t onAlbum = kTracksToAnAlbum - 1 - (number - 1) % kTracksToAnAlbum; // from 0
+        hardware.Write(TrackFilePath(number), audioFiles.at(onAlbum));
     }
-    return {Median(ratios), audioOpens / kRounds};
+    return {timeRounds(L"The song numbered 00010"), withoutAudio};
 }
 
 /// Leaves the full library on the player.
 void PrintTimes() {
     Print("copy_ratio", CopyRatio());
-    const SRebuild rebuild = TimeRebuild();
+    const SRebuilds rebuild = TimeRebuild();
     const STimes empty = TimeLibrary(0);
     const STimes tenth = TimeLibrary(kTenthSize);
     const STimes full = TimeLibrary(kFullSize);
@@ -231,8 +281,9 @@ void PrintTimes() {
     Print("commit_growth", growth(&STimes::commit));
     Print("browse_growth", growth(&STimes::browse));
     Print("transfer_growth", Median(full.transfer) / Median(empty.transfer));
-    Print("rebuild_ratio", rebuild.ratio);
-    Print("rebuild_audio_opens", rebuild.audioOpens);
+    Print("rebuild_ratio", rebuild.withAudio.ratio);
+    Print("rebuild_ratio_without_audio", rebuild.withoutAudio.ratio);
+    Print("rebuild_audio_opens", std::max(rebuild.withAudio.audioOpens, rebuild.withoutAudio.audioOpens));
 }
 
 // A model of a player's bus, on which the count of calls and bytes matters and the CPU does not. Seeks and queries are

@@ -131,8 +131,8 @@ protected:
 
     /// The child limit of the tree's groups.
     virtual LONG GetMaxChildTracks() const = 0;
-    /// While the tree is filed anew at load. The tracks' records have all been read then, and the filing takes what it
-    /// needs from them alone: reading every track's audio file would cost many times the load.
+    /// While the tree is filed anew at load. The tracks' records have all been read then, and the filing compares what
+    /// the medium contents hold: a track's audio file is read at most once, where the tree needs what no record holds.
     bool IsFilingFromRecords() const { return m_filingFromRecords; }
     virtual ESecondItemType GetRootItemType() const { return e_SecondItem_Root; }
     /// Deletes the root with all below it, and forgets the groups.

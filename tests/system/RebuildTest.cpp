@@ -1,5 +1,6 @@
 // A browse tree whose file is lost is filed anew from the tracks' records at load: it then takes new tracks into its
-// own groups, keeps the pictures that its groups had, and reads no audio file.
+// own groups, keeps the pictures that its groups had, and reads a track's audio file only for what no record holds,
+// once.
 #include "tests/system/DamagedMedium.h"
 
 namespace {
@@ -56,17 +57,90 @@ TEST_F(Rebuild, ThePlayersTreeFiledAnewTakesTracksFiledBeforeTheNextLoadIntoItsO
     }
 }
 
-TEST_F(Rebuild, EveryBrowseTreeFiledAnewTakesWhatItNeedsFromTheRecordsAndOpensNoAudioFile) {
-    RestoreCommitted();
-    for (const wchar_t* tree : {L"01TREE02", L"01TREE03", L"01TREE04", L"01TREE2D"}) {
-        Cut(tree, std::nullopt);
+TEST_F(Rebuild, OpensEachAudioFileOnceForTheAlbumTreeAndNoneForAnyOther) {
+    // Only the album tree orders by what no record holds: the tracks' numbers on their albums. The sort of a tree
+    // compares each track many times, and a read that fails must not be tried again at each comparison.
+    struct SCase {
+        const char* what;
+        std::vector<const wchar_t*> lost;
+        bool audioFolderGone;
+        int opens;
+    };
+    // A try that fails opens twice: once more after whatever writer held the file.
+    const SCase cases[] = {
+        {"the other trees lost", {L"01TREE02", L"01TREE04", L"01TREE2D"}, false, 0},
+        {"every browse tree lost", {L"01TREE02", L"01TREE03", L"01TREE04", L"01TREE2D"}, false, 2 * 5},
+        {"the album tree lost, and the folder of the audio files", {L"01TREE03"}, true, 0},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        RestoreCommitted();
+        for (const wchar_t* tree : test.lost) {
+            Cut(tree, std::nullopt);
+        }
+        if (test.audioFolderGone) {
+            std::filesystem::remove_all(m_player.Path(L"\\TVRAUDIO\\10F00"));
+        }
+        m_player.Io().Reset();
+        m_player.Io().Fail({sim::EIo::Open, sim::SIoSelector::kEvery, L".TVA"});
+        Connect();
+        int opens = 0;
+        for (const auto& [path, kinds] : m_player.Io().CallsByPath()) {
+            opens += path.ends_with(L".TVA") && kinds.contains(sim::EIo::Open) ? kinds.at(sim::EIo::Open) : 0;
+        }
+        EXPECT_EQ(opens, test.opens);
+        ASSERT_TRUE(IsLegal());
+        // Without their numbers the tracks of an album stay in the order in which they came.
+        EXPECT_EQ(Everything(), kEverything);
     }
-    // The sort of a tree compares each track many times: a read that fails would be tried again at every comparison.
-    m_player.Io().Fail({sim::EIo::Open, sim::SIoSelector::kEvery, L".TVA"});
+}
+
+TEST_F(Rebuild, TheAlbumTreeFiledAnewOrdersTheTracksOfAnAlbumByTheirNumbersOnIt) {
+    // One to Five are tracks 1 to 5 of the medium. On their albums Five comes before One, and Three before Two; "10"
+    // and "2" compare as numbers.
+    const std::vector<ItemId> groups = Children(Root());
+    const ItemId live = Children(groups.at(2)).at(0);
+    const std::pair<ItemId, const wchar_t*> numbers[] = {{Children(groups.at(0)).at(0), L"10"},
+                                                         {Children(groups.at(0)).at(1), L"3"},
+                                                         {Children(groups.at(1)).at(0), L"1"},
+                                                         {Children(live).at(0), L"7"},
+                                                         {Children(live).at(1), L"2"}};
+    for (const auto& [track, number] : numbers) {
+        ASSERT_OK(Set(track, e_lItemFringe_OriginalTrackNumber, number));
+    }
+    ASSERT_OK(Save());
+    m_committed = AllFiles();
+    constexpr const wchar_t* kAlbums = L"Alpha(Five,One),Beta(Three,Two),Gamma(Four)";
+    const auto albumTree = [&] { return Outline(Children(Root(e_lItemTree_DataBase)).at(1)); };
+
+    RestoreCommitted();
+    Cut(L"01TREE03", std::nullopt);
+    m_player.Io().Reset();
     Connect();
-    EXPECT_EQ(m_player.Io().FaultCount(), 0);
     ASSERT_TRUE(IsLegal());
-    EXPECT_EQ(Everything(), kEverything);
+    EXPECT_EQ(albumTree(), kAlbums);
+    std::map<std::wstring, int> opens;
+    for (const auto& [path, kinds] : m_player.Io().CallsByPath()) {
+        if (path.ends_with(L".TVA")) {
+            opens[path] = kinds.contains(sim::EIo::Open) ? kinds.at(sim::EIo::Open) : 0;
+        }
+    }
+    EXPECT_EQ(opens, (std::map<std::wstring, int>{{L"\\TVRAUDIO\\10F00\\10000001.TVA", 1},
+                                                  {L"\\TVRAUDIO\\10F00\\10000002.TVA", 1},
+                                                  {L"\\TVRAUDIO\\10F00\\10000003.TVA", 1},
+                                                  {L"\\TVRAUDIO\\10F00\\10000004.TVA", 1},
+                                                  {L"\\TVRAUDIO\\10F00\\10000005.TVA", 1}}));
+    ASSERT_OK(Save());
+    Connect();
+    EXPECT_EQ(albumTree(), kAlbums);
+
+    // Two's file cannot be read: it comes first, as one without a number.
+    RestoreCommitted();
+    Cut(L"01TREE03", std::nullopt);
+    m_player.Io().Fail({sim::EIo::Open, sim::SIoSelector::kEvery, L"10000002.TVA"});
+    Connect();
+    ASSERT_TRUE(IsLegal());
+    EXPECT_EQ(albumTree(), L"Alpha(Five,One),Beta(Two,Three),Gamma(Four)");
 }
 
 /// The player's tree takes pictures.

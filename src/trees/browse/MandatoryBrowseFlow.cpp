@@ -1,9 +1,11 @@
 #include "trees/browse/MandatoryBrowseFlow.h"
 
+#include "platform/Files.h"
 #include "trees/model/Comparison.h"
 #include "trees/model/GroupRecord.h"
 #include "trees/model/PlayTime.h"
 #include "trees/model/SortTables.h"
+#include "tva/facade/QadTvaFile.h"
 
 CMandatoryBrowseFlow::CMandatoryBrowseFlow(const STreeContext& context, FourCC keyFrame)
     : CExtensionTreeHelperDatabase(context, e_TreeType_BrowseFlow, {kTitleFrame}) {
@@ -52,12 +54,29 @@ ItemId CBfMandatoryArtistTree::AddTrack(ItemId track) {
 ItemId CBfMandatoryAlbumTree::AddTrack(ItemId track) {
     // The album is the one the database holds, also where the file that is read for the number names another.
     const std::wstring key = FiledKeyOf(track);
-    // The track's record does not hold its number on the album. A tree filed anew from the records alone keeps such
-    // tracks in the order in which they came.
-    if (!IsFilingFromRecords() && m_properties.TextOrEmpty(track, e_lItemFringe_OriginalTrackNumber).empty()) {
+    // The track's record does not hold its number on the album; its audio file does. It is read here once, and a tree
+    // filed anew then compares only the numbers so read, so that a file that cannot be read is not tried again at each
+    // comparison: its track sorts as one without a number.
+    if (m_properties.TextOrEmpty(track, e_lItemFringe_OriginalTrackNumber).empty() &&
+        !m_properties.IsSet(track, e_lItemInfo_LoadCompletedFromAudioFile) && MayHaveAudioFile(track)) {
         m_context.engine.MakeADFFringeToMediumContents(track);
     }
     return AddTrackBy(track, key, e_lItemFringe_OriginalTrackNumber, e_Compare_PadNumbers);
+}
+
+bool CBfMandatoryAlbumTree::MayHaveAudioFile(ItemId track) {
+    if (!IsFilingFromRecords()) {
+        m_audioFolders.clear(); // a transfer may make the folder
+        return true;
+    }
+    const ULONG number = m_properties.UlongOr(track, e_lItemRight_TrackDescriptorNumber, 0);
+    constexpr int kFolderShift = 8; // 256 audio files to a folder
+    const auto [folder, isNew] = m_audioFolders.try_emplace(static_cast<WORD>(number >> kFolderShift));
+    if (isNew) {
+        const std::wstring file = CQadTvaFile::MakeTrackFilePath(m_context.drive.Letter(), number);
+        folder->second = PathExists(file.substr(0, file.rfind(L'\\')));
+    }
+    return folder->second;
 }
 
 ItemId CBfMandatoryGenreTree::AddTrack(ItemId track) {

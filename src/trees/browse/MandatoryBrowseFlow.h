@@ -3,6 +3,8 @@
 
 #include "trees/browse/ExtensionTreeHelperDatabase.h"
 
+#include <map>
+
 class CMandatoryBrowseFlow : public CExtensionTreeHelperDatabase {
 public:
     bool IsBuildableLayout() const override { return true; }
@@ -42,6 +44,13 @@ public:
 
     explicit CBfMandatoryAlbumTree(const STreeContext& context) : CMandatoryBrowseFlow(context, "TALB"_4cc) {}
     ItemId AddTrack(ItemId track) override;
+
+private:
+    /// While the tree is filed anew at load: false where the folder of the track's audio file is not there. A file
+    /// that cannot be opened costs many times one that can, in the records of its failure.
+    bool MayHaveAudioFile(ItemId track);
+
+    std::map<WORD, bool> m_audioFolders; // whether it is there, by its number; known only while filed anew
 };
 
 class CBfMandatoryGenreTree final : public CMandatoryBrowseFlow {
