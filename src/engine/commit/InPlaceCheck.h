@@ -1,0 +1,10 @@
+// A commit writes its files in place, one after another, and undoes nothing. What the files on the medium would make
+// it refuse is asked first, from what the load read of them, so that a refused commit writes nothing.
+#pragma once
+
+#include "engine/library/Library.h"
+
+/// Throws E_KIV_BADFORMAT, as the step would part way, where a block that the commit's steps grow has another block
+/// behind it in the way, or holds records too small for what a step writes into them. Asks the drive nothing that the
+/// free-space check has not asked: what it reads, the load has read. Refuses only what the steps would refuse.
+void RequireWritableInPlace(CLibrary& library);
