@@ -120,4 +120,33 @@ TEST_F(RefusedCommit, ByABlockThatCannotGrowWritesNothingAndKeepsTheEdits) {
     }
 }
 
+TEST_F(RefusedCommit, ByPlaylistRecordsTooSmallForTheirFramesWritesNothing) {
+    AddGroup(AddPlaylistTree(), L"Mix");
+    ASSERT_OK(Save());
+    // Records of the title alone, as another writer may leave them: the load reads them, but each commit that writes
+    // the playlists' records would find them too small for the frames that it writes.
+    constexpr DWORD kBlock = 0x20;
+    constexpr WORD kTitleOnly = kHeaderSize + 128;
+    const Bytes file = Database(L"03GINF22");
+    const CByteReader stored(file);
+    const WORD count = stored.Get(SField<WORD>{kBlock + 4});
+    const WORD size = stored.Get(SField<WORD>{kBlock + 6});
+    Bytes shrunk = Copied(ByteView(file).first(kBlock + kHeaderSize));
+    for (WORD record = 0; record < count; ++record) {
+        Append(shrunk, ByteView(file).subspan(kBlock + kHeaderSize + std::size_t{record} * size, kTitleOnly));
+        CByteWriter(shrunk).Set(SField<WORD>{shrunk.size() - kTitleOnly + 12}, WORD{1});
+    }
+    CByteWriter(shrunk).Set(EntrySize(0), static_cast<DWORD>(kHeaderSize + count * kTitleOnly));
+    CByteWriter(shrunk).Set(SField<WORD>{kBlock + 6}, kTitleOnly);
+    m_player.Write(DatabasePath(L"03GINF22"), shrunk);
+    Connect();
+    ASSERT_EQ(Library(), L"Rock(One) Lists(Mix) Ann(One)");
+
+    EXPECT_OK(Set(Children(Children(Root()).at(0)).at(0), e_lItemFringe_Title, L"Uno"));
+    const FileContents edited = AllFiles();
+    EXPECT_HR(Save(), kBadFormat);
+    EXPECT_THAT(ChangedSince(edited), IsEmpty());
+    EXPECT_EQ(Library(), L"Rock(Uno) Lists(Mix) Ann(Uno)");
+}
+
 } // namespace
