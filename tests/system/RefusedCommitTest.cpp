@@ -86,10 +86,11 @@ TEST_F(RefusedCommit, ByABlockThatCannotGrowWritesNothingAndKeepsTheEdits) {
     };
     const auto newPlaylist = [&](ItemId) { AddGroup(AddPlaylistTree(), L"Mix"); };
     const SCase cases[] = {
-        {"a new track's record", L"04CNTINF", [&](ItemId rock) { AddTrack(rock, L"Two"); }, L"Rock(Uno,Two)  Ann(Two,Uno)"},
+        {"a new track's record", L"04CNTINF", [&](ItemId rock) { AddTrack(rock, L"Two"); },
+         L"Rock(Uno,Two)  Ann(Two,Uno)"},
         {"a new group's record", L"03GINF01", [&](ItemId) { CreateGroup(L"Jazz"); }, L"Rock(Uno),Jazz  Ann(Uno)"},
-        {"a new artist's record in the tree by artist", L"03GINF02", [&](ItemId rock) { AddTrack(rock, L"Two", 1, L"Bob"); },
-         L"Rock(Uno,Two)  Ann(Uno),Bob(Two)"},
+        {"a new artist's record in the tree by artist", L"03GINF02",
+         [&](ItemId rock) { AddTrack(rock, L"Two", 1, L"Bob"); }, L"Rock(Uno,Two)  Ann(Uno),Bob(Two)"},
         {"the new playlist tree's row in the tree list", L"00GTRLST", newPlaylist, L"Rock(Uno) Lists(Mix) Ann(Uno)"},
         {"the new playlist tree's record", L"02TREINF", newPlaylist, L"Rock(Uno) Lists(Mix) Ann(Uno)"},
     };

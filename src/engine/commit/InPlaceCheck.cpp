@@ -30,8 +30,8 @@ std::optional<SStoredBlock> StoredBlock(CKivFormatFringeFile& file) {
 
 /// As a write of records up to `count` asks, and `SetBlockSize` when it grows the block to hold them.
 void RequireRoomForRecords(const CKivFormatFile& file, const SStoredBlock& block, std::size_t count) {
-    file.RequireRoomToGrow(block.index,
-                           ULONGLONG{file.GetBlockOffset(block.index)} + kHeaderSize + ULONGLONG{block.childSize} * count);
+    file.RequireRoomToGrow(block.index, ULONGLONG{file.GetBlockOffset(block.index)} + kHeaderSize +
+                                            ULONGLONG{block.childSize} * count);
 }
 
 /// As `CKivFormatFringeFile::WriteRecords` refuses, for records of `frames` up to number `highest`.
@@ -65,8 +65,8 @@ void RequireGroupRecords(const CLibrary& library, CExtensionTreeHelper& tree) {
     WORD highest = 0;
     for (const ItemId group : tree.GetChangedItems()) {
         if (library.contents.HasItem(group) && library.contents.GetItemType(group) == e_lItem_Container) {
-            highest = std::max(highest,
-                               static_cast<WORD>(library.properties.UlongOr(group, e_lItemRight_GroupDescriptorNumber, 0)));
+            highest = std::max(
+                highest, static_cast<WORD>(library.properties.UlongOr(group, e_lItemRight_GroupDescriptorNumber, 0)));
         }
     }
     Require(block->childSize >= CFringeItem::SizeWith(frames), E_KIV_BADFORMAT);
