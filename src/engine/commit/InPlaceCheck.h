@@ -5,6 +5,7 @@
 #include "engine/library/Library.h"
 
 /// Throws E_KIV_BADFORMAT, as the step would part way, where a block that the commit's steps grow has another block
-/// behind it in the way, or holds records too small for what a step writes into them. Asks the drive nothing that the
-/// free-space check has not asked: what it reads, the load has read. Refuses only what the steps would refuse.
+/// behind it in the way, or holds records too small for what a step writes into them. It reads only the headers that
+/// the steps read after it, which the load has read already, and the free-space check has asked for each file: it
+/// costs the drive nothing. Where a step's answer cannot be known beforehand, it lets the step decide.
 void RequireWritableInPlace(CLibrary& library);
