@@ -109,6 +109,8 @@ public:
     /// Writes the records of the changed groups.
     virtual void MakeGroupFringeFile();
     virtual WORD GetGroupFringeFrameCount() const { return 1; }
+    /// Whether the group information file can be written anew when its records are too small.
+    virtual bool CanRenewGroupFringeFile() const { return false; }
 
     /// Which of its files the reading found lost: missing, or ending inside its header. A tree file is lost too where
     /// its records do not add up, name a track that the basic group tree does not hold, or give groups that are not
@@ -157,8 +159,6 @@ protected:
     /// Is told of each group that is read from the files, in their order.
     virtual void SetOthersGroup(ItemId /*group*/) {}
     virtual void MakeGroupFringeItem(CFringeGroupItem record, ItemId group) const;
-    /// Whether the group information file can be written anew when its records are too small.
-    virtual bool CanRenewGroupFringeFile() const { return false; }
 
     const STreeContext& m_context;
     CQadMediumContents& m_contents;

@@ -2,7 +2,9 @@
 
 #include "database/KnownFiles.h"
 #include "engine/commit/BasicTreeFiles.h"
+#include "engine/commit/CommitSteps.h"
 #include "engine/commit/ExtensionTreeFiles.h"
+#include "engine/commit/InPlaceCheck.h"
 #include "engine/commit/InfoRecordWriter.h"
 #include "engine/commit/ModeConversion.h"
 #include "engine/commit/PlayTimes.h"
@@ -12,18 +14,6 @@
 #include "platform/ScopeExit.h"
 
 namespace {
-
-// The changes that select each step. After an erase every step runs.
-constexpr ULONG kTrackCameOrWent = e_Change_TrackTransferred | e_Change_TrackDeleted;
-constexpr ULONG kBasicTreeChanges =
-    kTrackCameOrWent | e_Change_GroupCreated | e_Change_GroupDeleted | e_Change_ItemMoved | e_Change_TrackProperty;
-constexpr ULONG kGroupRecordChanges = kTrackCameOrWent | e_Change_GroupCreated | e_Change_ItemMoved |
-                                      e_Change_GroupProperty | e_Change_GroupPlayTimeRecounted |
-                                      e_Change_HalfWrittenTaken;
-constexpr ULONG kTrackRecordChanges = e_Change_TrackTransferred | e_Change_TrackProperty | e_Change_HalfWrittenTaken;
-constexpr ULONG kExtensionTreeChanges = kTrackCameOrWent | e_Change_TrackProperty | e_Change_Playlist |
-                                        e_Change_BrowseGroupProperty | e_Change_VersatileItemMoved |
-                                        e_Change_HalfWrittenTaken;
 
 template <class Step>
 void Run(Step&& step) {
@@ -96,6 +86,8 @@ void Commit(CLibrary& library, std::atomic<int>& percent) {
     CWriteSession writes(library.player.DeviceId());
     Logged([&] { CheckDiskFreeSpaceForCommit(library); }, "ERROR: 0x%08X");
     RecountBasicGroups(library);
+    // What would refuse the commit part way refuses it here, before its first write.
+    RequireWritableInPlace(library);
     WriteTreeList(library);
     reach(10);
     WriteTreeInformation(library);
