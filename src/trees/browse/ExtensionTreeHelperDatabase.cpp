@@ -50,9 +50,11 @@ bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys() const {
 }
 
 bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys(ItemId parent, std::vector<SFiledGroup>& path) const {
-    std::unordered_set<std::wstring> titles;
+    // Every load asks this of each tree, so it reads the titles and keys where they are held and copies none.
+    const auto children = m_contents.GetAllChildItems(parent);
     std::vector<ItemId> groups;
-    for (const ItemId child : m_contents.GetAllChildItems(parent)) {
+    std::vector<std::wstring_view> titles; // of `groups`, in order, so that a track's key is found among them
+    for (const ItemId child : children) {
         if (m_contents.GetItemType(child) != e_lItem_Container) {
             continue;
         }
@@ -63,20 +65,25 @@ bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys(ItemId parent, std::vect
         // The others group takes any track. An empty group, which another host may leave, is found or passed over
         // by its title as it stands.
         if (child != OthersGroup()) {
-            if (path.size() == KeyLevels() || !titles.insert(GroupKey(m_properties, child)).second) {
+            if (path.size() == KeyLevels()) {
                 return false;
             }
             groups.push_back(child);
+            titles.push_back(LentGroupKey(m_properties, child));
         }
     }
-    for (const ItemId child : m_contents.GetAllChildItems(parent)) {
+    std::ranges::sort(titles);
+    if (std::ranges::adjacent_find(titles) != titles.end()) {
+        return false;
+    }
+    for (const ItemId child : children) {
         if (m_contents.GetItemType(child) != e_lItem_Container &&
             !IsFiledUnder(m_contents.GetOriginalItem(child), path)) {
             return false;
         }
     }
     for (const ItemId group : groups) {
-        path.push_back({group, &titles});
+        path.push_back({LentGroupKey(m_properties, group), &titles});
         const bool holds = HoldsGroupsOfItsKeys(group, path);
         const SFiledGroup filed = path.back();
         path.pop_back();
@@ -96,12 +103,12 @@ bool CExtensionTreeHelperDatabase::IsFiledUnder(ItemId track, std::span<SFiledGr
     for (std::size_t level = 0; level < path.size(); ++level) {
         SFiledGroup& filed = path[level];
         filed.holdsTracks = true;
-        const std::optional<std::wstring> key = KnownKey(track, level);
-        // The tracks of a group mostly share one text, which is compared with the title once.
-        if (!key || key == filed.matchedKey || CompareGroupKey(m_properties, *key, filed.group) == 0) {
+        const std::optional<std::wstring_view> key = KnownKey(track, level);
+        // Filing finds a group by its title in an order that tells apart all texts but equal ones.
+        const std::wstring_view truncated = key ? TruncateKey(*key) : std::wstring_view();
+        if (!key || truncated == filed.title) {
             filed.matched = true;
-            filed.matchedKey = key ? key : filed.matchedKey;
-        } else if (filed.siblings->contains(std::wstring(TruncateKey(*key)))) {
+        } else if (std::ranges::binary_search(*filed.siblings, truncated)) {
             return false; // the group of its key is there
         }
     }

@@ -2,8 +2,6 @@
 
 #include "trees/ExtensionTreeHelper.h"
 
-#include <unordered_set>
-
 /// A tree that files the tracks by their properties: each level groups them by the text behind its key frame. A group
 /// that is left empty goes.
 ///
@@ -40,9 +38,11 @@ protected:
     ItemId OthersGroup() const { return m_contents.HasItem(m_othersGroup) ? m_othersGroup : 0; }
     void CreateOthersGroup();
 
-    /// The text that filing takes as the track's key at the level, from what the track holds; none where only its
-    /// audio file would give it.
-    virtual std::optional<std::wstring> KnownKey(ItemId /*track*/, std::size_t /*level*/) const { return std::nullopt; }
+    /// The text that filing takes as the track's key at the level, from what the track holds, lent until the track
+    /// next changes; none where only its audio file would give it.
+    virtual std::optional<std::wstring_view> KnownKey(ItemId /*track*/, std::size_t /*level*/) const {
+        return std::nullopt;
+    }
 
     /// Goes down through the key levels and answers the deepest group.
     ItemId Descend(const GroupFinder& findGroup);
@@ -72,11 +72,10 @@ private:
     std::size_t KeyLevels() const;
     /// A group above the tracks being checked, with the titles of the groups beside it.
     struct SFiledGroup {
-        ItemId group;
-        const std::unordered_set<std::wstring>* siblings;
+        std::wstring_view title;                        // as a key
+        const std::vector<std::wstring_view>* siblings; // the titles beside it, its own too, in order
         bool holdsTracks = false;
         bool matched = false; // a track below it has its title as its key, or a key that only its audio file gives
-        std::optional<std::wstring> matchedKey; // the last key of a track below it that is its title
     };
     /// `path`: the groups from the root's child down to `parent`.
     bool HoldsGroupsOfItsKeys(ItemId parent, std::vector<SFiledGroup>& path) const;

@@ -3,9 +3,11 @@
 #include "trees/model/Comparison.h"
 #include "trees/model/GroupRecord.h"
 #include "trees/model/PlayTime.h"
+#include "trees/model/SortTables.h"
 
 CMandatoryBrowseFlow::CMandatoryBrowseFlow(const STreeContext& context, FourCC keyFrame)
-    : CExtensionTreeHelperDatabase(context, e_TreeType_BrowseFlow, {kTitleFrame}) {
+    : CExtensionTreeHelperDatabase(context, e_TreeType_BrowseFlow, {kTitleFrame}),
+      m_keyProperty(PropertyOfFrame(keyFrame).value()) {
     m_layout.keyFrames[0] = keyFrame;
 }
 
@@ -19,6 +21,11 @@ void CMandatoryBrowseFlow::ResetTree() {
 
 std::wstring CMandatoryBrowseFlow::KeyOf(ItemId track) const {
     return FrameTextOf(m_contents, track, m_layout.keyFrames[0]);
+}
+
+std::optional<std::wstring_view> CMandatoryBrowseFlow::KnownKey(ItemId track, std::size_t /*level*/) const {
+    // As KeyOf() gives it: the artist, album and genre hold nothing but texts.
+    return m_properties.TextViewOrEmpty(track, m_keyProperty);
 }
 
 ItemId CMandatoryBrowseFlow::AddTrackBy(ItemId track, std::wstring_view key, EKivItemProperty sortProperty,
