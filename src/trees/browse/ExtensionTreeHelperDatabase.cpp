@@ -17,6 +17,9 @@ void CExtensionTreeHelperDatabase::SetOthersGroup(ItemId group) {
 void CExtensionTreeHelperDatabase::ForgetGroups() {
     CExtensionTreeHelper::ForgetGroups();
     m_groupsByKey.clear();
+    m_readGroups.clear();
+    m_readPath.clear();
+    m_readStrays.clear();
 }
 
 void CExtensionTreeHelperDatabase::CreateOthersGroup() {
@@ -44,75 +47,74 @@ std::size_t CExtensionTreeHelperDatabase::KeyLevels() const {
     return static_cast<std::size_t>(std::ranges::find(m_layout.keyFrames, FourCC{0}) - m_layout.keyFrames.begin());
 }
 
-bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys() const {
-    std::vector<SFiledGroup> path;
-    return HoldsGroupsOfItsKeys(GetRootItemId(), path);
+void CExtensionTreeHelperDatabase::NoteReadGroup(ItemId group, ItemId parent) {
+    SReadGroup read{.titled = m_properties.Has(group, e_lItemFringe_Title), .isOthers = group == OthersGroup()};
+    if (parent != GetRootItemId()) {
+        // The parent is the last group read at the level above.
+        const auto above =
+            std::ranges::find(m_readPath, parent, [&](std::size_t index) { return m_readGroups[index].group; });
+        Require(above != m_readPath.end(), E_FAIL);
+        m_readPath.erase(above + 1, m_readPath.end());
+        const SReadGroup& parentRead = m_readGroups[*above];
+        read.parent = *above + 1;
+        read.level = parentRead.level + 1;
+        read.unchecked = parentRead.isOthers || parentRead.unchecked;
+    } else {
+        m_readPath.clear();
+    }
+    read.group = group;
+    read.title = read.titled ? LentGroupKey(m_properties, group) : std::wstring_view();
+    m_readPath.push_back(m_readGroups.size());
+    m_readGroups.push_back(read);
 }
 
-bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys(ItemId parent, std::vector<SFiledGroup>& path) const {
-    // Every load asks this of each tree, so it reads the titles and keys where they are held and copies none.
-    const auto children = m_contents.GetAllChildItems(parent);
-    std::vector<ItemId> groups;
-    std::vector<std::wstring_view> titles; // of `groups`, in order, so that a track's key is found among them
-    for (const ItemId child : children) {
-        if (m_contents.GetItemType(child) != e_lItem_Container) {
-            continue;
-        }
-        // Every filing compares with the titles, the others group's too.
-        if (!m_properties.Has(child, e_lItemFringe_Title)) {
-            return false;
-        }
-        // The others group takes any track. An empty group, which another host may leave, is found or passed over
-        // by its title as it stands.
-        if (child != OthersGroup()) {
-            if (path.size() == KeyLevels()) {
-                return false;
-            }
-            groups.push_back(child);
-            titles.push_back(LentGroupKey(m_properties, child));
-        }
+void CExtensionTreeHelperDatabase::NoteReadTrack(ItemId track) {
+    // The others group takes any track, whatever lies below it.
+    const SReadGroup& last = m_readGroups[m_readPath.back()];
+    if (last.isOthers || last.unchecked) {
+        return;
     }
-    std::ranges::sort(titles);
-    if (std::ranges::adjacent_find(titles) != titles.end()) {
-        return false;
-    }
-    for (const ItemId child : children) {
-        if (m_contents.GetItemType(child) != e_lItem_Container &&
-            !IsFiledUnder(m_contents.GetOriginalItem(child), path)) {
-            return false;
-        }
-    }
-    for (const ItemId group : groups) {
-        path.push_back({LentGroupKey(m_properties, group), &titles});
-        const bool holds = HoldsGroupsOfItsKeys(group, path);
-        const SFiledGroup filed = path.back();
-        path.pop_back();
-        // A track whose own record lost its key leaves the title to the others; a title that none of its tracks
-        // has is not theirs.
-        if (!holds || (filed.holdsTracks && !filed.matched)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool CExtensionTreeHelperDatabase::IsFiledUnder(ItemId track, std::span<SFiledGroup> path) const {
-    if (path.empty()) {
-        return false;
-    }
-    for (std::size_t level = 0; level < path.size(); ++level) {
-        SFiledGroup& filed = path[level];
+    for (std::size_t level = 0; level < m_readPath.size(); ++level) {
+        SReadGroup& filed = m_readGroups[m_readPath[level]];
         filed.holdsTracks = true;
         const std::optional<std::wstring_view> key = KnownKey(track, level);
         // Filing finds a group by its title in an order that tells apart all texts but equal ones.
         const std::wstring_view truncated = key ? TruncateKey(*key) : std::wstring_view();
         if (!key || truncated == filed.title) {
             filed.matched = true;
-        } else if (std::ranges::binary_search(*filed.siblings, truncated)) {
-            return false; // the group of its key is there
+        } else {
+            m_readStrays.push_back({filed.parent, truncated}); // wrong where a group beside it has that title
         }
     }
-    return true;
+}
+
+bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys() {
+    const std::vector<SReadGroup> groups = std::exchange(m_readGroups, {});
+    const std::vector<SReadKey> strays = std::exchange(m_readStrays, {});
+    m_readPath.clear();
+    std::vector<SReadKey> titles; // of the groups that filing finds, by parent
+    for (const SReadGroup& read : groups) {
+        if (read.unchecked) {
+            continue;
+        }
+        // Every filing compares with the titles, the others group's too. An empty group, which another host may
+        // leave, is found or passed over by its title as it stands.
+        if (!read.titled) {
+            return false;
+        }
+        if (read.isOthers) {
+            continue;
+        }
+        // A track whose own record lost its key leaves the title to the others; a title that none of its tracks has
+        // is not theirs.
+        if (read.level >= KeyLevels() || (read.holdsTracks && !read.matched)) {
+            return false;
+        }
+        titles.push_back({read.parent, read.title});
+    }
+    std::ranges::sort(titles);
+    return std::ranges::adjacent_find(titles) == titles.end() &&
+           std::ranges::none_of(strays, [&](const SReadKey& key) { return std::ranges::binary_search(titles, key); });
 }
 
 ItemId CExtensionTreeHelperDatabase::Descend(const GroupFinder& findGroup) {

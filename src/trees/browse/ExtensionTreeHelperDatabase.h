@@ -14,8 +14,8 @@ public:
     ItemId AddTrack(ItemId track) override;
     /// That is: no two groups under one parent have one title, no group lies below the last level, every track lies in
     /// a group, no track lies beside the group of its key, and each group that holds tracks has one whose key is its
-    /// title. A key that only a track's audio file would give matches.
-    bool HoldsGroupsOfItsKeys() const override;
+    /// title. A key that only a track's audio file would give matches. Nothing below the others group counts.
+    bool HoldsGroupsOfItsKeys() override;
 
 protected:
     static constexpr std::size_t kMaxGroups = 0xFFFF;
@@ -44,6 +44,10 @@ protected:
         return std::nullopt;
     }
 
+    void NoteReadGroup(ItemId group, ItemId parent) override;
+    /// Compares the track's keys with the titles of the groups above it as it is read, while its item is at hand.
+    void NoteReadTrack(ItemId track) override;
+
     /// Goes down through the key levels and answers the deepest group.
     ItemId Descend(const GroupFinder& findGroup);
     /// The first group of that title that holds anything, and holds groups if `needsGroups`. Without one: the others
@@ -70,17 +74,20 @@ private:
 
     bool HasTwoLevels() const { return m_layout.keyFrames[0] != 0 && m_layout.keyFrames[1] != 0; }
     std::size_t KeyLevels() const;
-    /// A group above the tracks being checked, with the titles of the groups beside it.
-    struct SFiledGroup {
-        std::wstring_view title;                        // as a key
-        const std::vector<std::wstring_view>* siblings; // the titles beside it, its own too, in order
+    /// A group as the reading made it, and what its tracks' keys said of it.
+    struct SReadGroup {
+        ItemId group = 0;
+        std::size_t parent = 0;  // 1 + its index among the groups read; 0 for the root
+        std::size_t level = 0;   // 0 for a child of the root
+        std::wstring_view title; // as a key, lent
+        bool titled = false;
+        bool isOthers = false;
+        bool unchecked = false; // below the others group
         bool holdsTracks = false;
         bool matched = false; // a track below it has its title as its key, or a key that only its audio file gives
     };
-    /// `path`: the groups from the root's child down to `parent`.
-    bool HoldsGroupsOfItsKeys(ItemId parent, std::vector<SFiledGroup>& path) const;
-    /// False where the track lies in a group other than that of its key, while that group is there.
-    bool IsFiledUnder(ItemId track, std::span<SFiledGroup> path) const;
+    /// A title among the groups of one parent, as `SReadGroup::parent` gives it.
+    using SReadKey = std::pair<std::size_t, std::wstring_view>;
     ItemId ChildAt(ItemId parent, ULONG index) const { return m_contents.GetChildItem(parent, index + 1); }
     /// For what belongs between the first child and the last: an equal child, or else the one that it follows.
     SProbe Bisect(ItemId parent, const ChildOrder& order) const;
@@ -88,6 +95,9 @@ private:
     void RemoveEmptyGroup(ItemId group);
 
     ItemId m_othersGroup = 0;
+    std::vector<SReadGroup> m_readGroups; // in the order of the records, since the tree was last emptied
+    std::vector<std::size_t> m_readPath;  // of the last group read and the groups above it, from the root's child
+    std::vector<SReadKey> m_readStrays;   // the keys of tracks that are not the titles of their groups, by the parent
     /// For each parent that has been searched, its groups by their keys. Nothing retitles a group of such a tree.
     std::unordered_map<ItemId, std::unordered_multimap<std::wstring, ItemId>> m_groupsByKey;
 };
