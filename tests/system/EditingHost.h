@@ -26,8 +26,9 @@ protected:
         return group;
     }
 
-    /// Copies `tenths` of a second of CD audio to the end of the group.
-    ItemId AddTrack(ItemId group, const wchar_t* title, std::size_t tenths = 1, const wchar_t* artist = L"Ann") const {
+    /// Starts copying `tenths` of a second of CD audio to the end of the group; the start's answer.
+    HRESULT StartTrack(ItemId group, const wchar_t* title, std::size_t tenths = 1,
+                       const wchar_t* artist = L"Ann") const {
         constexpr LONG kSourceTitle = 0x1207;
         constexpr LONG kSourceArtist = 0x1210;
         const std::wstring path = m_pc / "track.wav";
@@ -40,11 +41,22 @@ protected:
         }
         const SKivTransferRequest_ request{path.c_str(), group, e_lPosition_Inside, 0, 0, tags.Get()};
         LONG operation = 0;
+        return m_manager->StartTransferOperation(Id(), &request, &operation);
+    }
+
+    /// Waits for the transfer that has started and ends it; the transfer's own result.
+    HRESULT EndTransfer() const {
+        constexpr LONG kTransfer = 0; // a transfer draws no handle of its own
         HRESULT result = E_FAIL;
-        Check(m_manager->StartTransferOperation(Id(), &request, &operation));
-        Check(m_manager->WaitEndForTransferOperation(Id(), operation, 30'000));
-        Check(m_manager->EndTransferOperation(Id(), operation, &result));
-        Check(result);
+        Check(m_manager->WaitEndForTransferOperation(Id(), kTransfer, 30'000));
+        Check(m_manager->EndTransferOperation(Id(), kTransfer, &result));
+        return result;
+    }
+
+    /// Copies `tenths` of a second of CD audio to the end of the group.
+    ItemId AddTrack(ItemId group, const wchar_t* title, std::size_t tenths = 1, const wchar_t* artist = L"Ann") const {
+        Check(StartTrack(group, title, tenths, artist));
+        Check(EndTransfer());
         return Children(group).back();
     }
 

@@ -6,7 +6,8 @@
 #include "trees/model/SortTables.h"
 
 CMandatoryBrowseFlow::CMandatoryBrowseFlow(const STreeContext& context, FourCC keyFrame)
-    : CExtensionTreeHelperDatabase(context, e_TreeType_BrowseFlow, {kTitleFrame}) {
+    : CExtensionTreeHelperDatabase(context, e_TreeType_BrowseFlow, {kTitleFrame}),
+      m_keyProperty(PropertyOfFrame(keyFrame).value()) {
     m_layout.keyFrames[0] = keyFrame;
 }
 
@@ -22,10 +23,10 @@ std::wstring CMandatoryBrowseFlow::KeyOf(ItemId track) const {
     return FrameTextOf(m_contents, track, m_layout.keyFrames[0]);
 }
 
-std::optional<std::wstring> CMandatoryBrowseFlow::KnownKey(ItemId track, std::size_t /*level*/) const {
-    const std::optional<EKivItemProperty> id = PropertyOfFrame(m_layout.keyFrames[0]);
-    const ValueView values = id ? m_contents.FindItemProperty(track, *id) : ValueView();
-    return values.empty() ? std::nullopt : std::optional(values.front().GetText());
+std::optional<std::wstring_view> CMandatoryBrowseFlow::KnownKey(ItemId track, std::size_t /*level*/) const {
+    // As KeyOf() gives it where the record holds one: the artist, album and genre hold nothing but texts.
+    const ValueView values = m_contents.FindItemProperty(track, m_keyProperty);
+    return values.empty() ? std::nullopt : std::optional(std::wstring_view(values.front().AsText().GetTextString()));
 }
 
 ItemId CMandatoryBrowseFlow::AddTrackBy(ItemId track, std::wstring_view key, EKivItemProperty sortProperty,

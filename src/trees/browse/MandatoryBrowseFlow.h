@@ -17,9 +17,12 @@ protected:
     /// The text that the track is filed under. A missing text counts as empty.
     std::wstring KeyOf(ItemId track) const;
     /// None where the track's record has lost its key, which then tells nothing of where the track belongs.
-    std::optional<std::wstring> KnownKey(ItemId track, std::size_t level) const override;
+    std::optional<std::wstring_view> KnownKey(ItemId track, std::size_t level) const override;
     /// Files the track under `key`, in the order of `sortProperty`. A missing text counts as empty.
     ItemId AddTrackBy(ItemId track, std::wstring_view key, EKivItemProperty sortProperty, ULONG flags);
+
+private:
+    const EKivItemProperty m_keyProperty; // the key frame's, which each of these trees keeps
 };
 
 class CBfMandatoryArtistTree final : public CMandatoryBrowseFlow {
