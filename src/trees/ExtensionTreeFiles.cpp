@@ -260,6 +260,7 @@ bool CExtensionTreeHelper::CacheRecords(const STreeRecords& records, const Track
     WalkTreeRecords(records, m_root, [&](ItemId parent, WORD number, std::optional<std::span<const WORD>> numbers) {
         untitled = untitled || !information.Find<CFringeItem>(number - std::size_t{1});
         const ItemId group = MakeGroupToMediumContents(parent, number, information);
+        NoteReadGroup(group, parent);
         used.insert(number);
         if (numbers) {
             MakeTrackToMediumContents(group, *numbers, tracks);
@@ -339,6 +340,8 @@ void CExtensionTreeHelper::LeaveOutDeletedTracks(STreeRecords& records, const Tr
 void CExtensionTreeHelper::MakeTrackToMediumContents(ItemId group, std::span<const WORD> numbers,
                                                      const TrackMap& tracks) {
     for (const WORD number : numbers) {
-        CreateReferenceItem(tracks.at(number), {group, e_lPosition_Inside}); // the play times come from the files
+        const ItemId track = tracks.at(number);
+        CreateReferenceItem(track, {group, e_lPosition_Inside}); // the play times come from the files
+        NoteReadTrack(track);
     }
 }

@@ -48,8 +48,8 @@ public:
     /// Whether the tracks give all that the group records hold, so that a tree filed anew loses nothing of them.
     virtual bool GroupsFollowFromTracks() const { return false; }
     /// Whether each group read is one that filing its tracks would give: titled with their key. Asks nothing of the
-    /// files.
-    virtual bool HoldsGroupsOfItsKeys() const { return true; }
+    /// files; right after the reading, whose notes it lets go.
+    virtual bool HoldsGroupsOfItsKeys() { return true; }
 
     void CreateTree();
     /// Empties the tree. This form also drops the root and the layout.
@@ -133,6 +133,10 @@ protected:
 
     /// The child limit of the tree's groups.
     virtual LONG GetMaxChildTracks() const = 0;
+    /// As the reading of the files makes each group and files each track, in the order of the records: for what a tree
+    /// asks of its groups once all are read, without going over every item again.
+    virtual void NoteReadGroup(ItemId /*group*/, ItemId /*parent*/) {}
+    virtual void NoteReadTrack(ItemId /*track*/) {}
     /// While the tree is filed anew at load. The tracks' records have all been read then, and the filing compares what
     /// the medium contents hold: a track's audio file is read at most once, where the tree needs what no record holds.
     bool IsFilingFromRecords() const { return m_filingFromRecords; }

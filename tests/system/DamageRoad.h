@@ -149,21 +149,31 @@ private:
         }
         ExpectKept("the title edit's commit");
 
-        bool accepted = false;
-        const bool filed = Step("the transfer", [&] {
-            const ItemId jazz = legal ? Children(Root()).at(1) : CreateGroup(L"Jazz");
-            accepted = true;
-            AddTrack(jazz, kFiled, 1, L"Cy");
-        });
+        bool filed = false;
+        bool grouped = false;
+        if (legal) {
+            filed = Step("the transfer", [&] { AddTrack(Children(Root()).at(1), kFiled, 1, L"Cy"); });
+        } else {
+            // The transfer is refused at once; the new group stays for the commit, which is refused too.
+            const FileContents beforeTransfer = AllFiles();
+            grouped = Step("the new group", [&] {
+                const ItemId jazz = CreateGroup(L"Jazz");
+                if (const HRESULT started = StartTrack(jazz, kFiled, 1, L"Cy"); started != HRESULT(0x8004E017)) {
+                    ADD_FAILURE() << "a transfer over a malformed load answers " << SResultCode{started};
+                    EndTransfer();
+                }
+            });
+            ExpectNothingWritten(beforeTransfer, "a transfer over a malformed load");
+        }
         ExpectKept("the transfer");
         const FileContents beforeCommit = AllFiles();
         const HRESULT fileCommitted = Save();
         if (!legal) {
-            if (accepted && fileCommitted != HRESULT(0x8004E017)) {
-                ADD_FAILURE() << "the commit of a transfer over a malformed load answers "
+            if (grouped && fileCommitted != HRESULT(0x8004E017)) {
+                ADD_FAILURE() << "the commit of a new group over a malformed load answers "
                               << SResultCode{fileCommitted};
             }
-            ExpectNothingWritten(beforeCommit, "the commit of a transfer over a malformed load");
+            ExpectNothingWritten(beforeCommit, "the commit of a new group over a malformed load");
         }
         ExpectKept("the transfer's commit");
 

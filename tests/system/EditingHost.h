@@ -27,10 +27,12 @@ protected:
         return group;
     }
 
-    /// Copies `tenths` of a second of CD audio to the end of the group. `moreTags` are further tags of the source, by
-    /// their property ids.
-    ItemId AddTrack(ItemId group, const wchar_t* title, std::size_t tenths = 1, const wchar_t* artist = L"Ann",
-                    std::vector<std::pair<ULONG, const wchar_t*>> moreTags = {}) const {
+    /// The tags that a source carries beyond its title and artist, by their property ids.
+    using MoreTags = std::vector<std::pair<ULONG, const wchar_t*>>;
+
+    /// Starts copying `tenths` of a second of CD audio to the end of the group; the start's answer.
+    HRESULT StartTrack(ItemId group, const wchar_t* title, std::size_t tenths = 1, const wchar_t* artist = L"Ann",
+                       MoreTags moreTags = {}) const {
         const std::wstring path = m_pc / "track.wav";
         WriteAllBytes(path, WavFile(Noise(tenths * 17640)));
         ComPtr<IKivTvrPropertyPack> tags;
@@ -43,11 +45,23 @@ protected:
         }
         const SKivTransferRequest_ request{path.c_str(), group, e_lPosition_Inside, 0, 0, tags.Get()};
         LONG operation = 0;
+        return m_manager->StartTransferOperation(Id(), &request, &operation);
+    }
+
+    /// Waits for the transfer that has started and ends it; the transfer's own result.
+    HRESULT EndTransfer() const {
+        constexpr LONG kTransfer = 0; // a transfer draws no handle of its own
         HRESULT result = E_FAIL;
-        Check(m_manager->StartTransferOperation(Id(), &request, &operation));
-        Check(m_manager->WaitEndForTransferOperation(Id(), operation, 30'000));
-        Check(m_manager->EndTransferOperation(Id(), operation, &result));
-        Check(result);
+        Check(m_manager->WaitEndForTransferOperation(Id(), kTransfer, 30'000));
+        Check(m_manager->EndTransferOperation(Id(), kTransfer, &result));
+        return result;
+    }
+
+    /// Copies `tenths` of a second of CD audio to the end of the group.
+    ItemId AddTrack(ItemId group, const wchar_t* title, std::size_t tenths = 1, const wchar_t* artist = L"Ann",
+                    MoreTags moreTags = {}) const {
+        Check(StartTrack(group, title, tenths, artist, std::move(moreTags)));
+        Check(EndTransfer());
         return Children(group).back();
     }
 

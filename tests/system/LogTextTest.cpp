@@ -308,11 +308,11 @@ TEST_F(LogTexts, TheAudioFileLibraryRecordsItsFailuresInTheSameErrorLog) {
                                   "failed.[0x80004005]"));
 }
 
-TEST_F(LogTexts, AWriteProtectedMediumRefusesTheCommitAndTheTransferWithTheSystemsCode) {
+TEST_F(LogTexts, AWriteProtectedBlankMediumLoadsMalformedAndRefusesTheCommitAndTheTransfer) {
     if (!InOwnHost({.writeProtected = true})) {
         return;
     }
-    // The blank medium's load could not make its files, so it is malformed, and the commit writes nothing.
+    // The blank medium's load could not make its files, so it is malformed, and neither call writes anything.
     const ItemId group = m_host->CreateGroup(L"G");
     EXPECT_HR(m_host->Save(), 0x8004E017);
     const std::vector<std::string> commit = ErrorRecords();
@@ -323,10 +323,11 @@ TEST_F(LogTexts, AWriteProtectedMediumRefusesTheCommitAndTheTransferWithTheSyste
 
     const std::wstring source = m_host->m_pc / "noise.wav";
     WriteAllBytes(source, WavFile(Noise(17640)));
-    EXPECT_HR(m_host->Transfer(source, group), 0x8004E022);
-    const std::vector<std::string> transfer = ErrorRecords();
-    ASSERT_FALSE(transfer.empty());
-    EXPECT_EQ(transfer.back(), "[COpTransfer::TransferThreadExecute] m_pQadTransfer->Initialize() failed.[0x80070013]");
+    const SKivTransferRequest_ request{source.c_str(), group, e_lPosition_Inside, 0, 0, nullptr};
+    LONG operation = -1;
+    EXPECT_HR(m_host->m_manager->StartTransferOperation(m_host->Id(), &request, &operation), 0x8004E017);
+    EXPECT_THAT(ErrorRecords(), ElementsAre("[CkoDeviceFormatTolvo::StartTransferOperation] #ERROR# The database files "
+                                            "are malformed; no track is transferred. [0x8004E017]"));
 }
 
 TEST_F(LogTexts, AnUnplugInMidTransferRecordsTheMediumAndTheDeviceGoingAndPluggingInRecordsThemComing) {

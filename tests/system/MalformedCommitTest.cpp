@@ -1,5 +1,6 @@
 // A medium that loaded malformed is shown empty while its files still record the library. A commit there would make
-// what they record unreachable, so it is refused, writes nothing and keeps the edits; erasing the medium starts anew.
+// what they record unreachable, so it is refused, writes nothing and keeps the edits; a transfer, which would file its
+// audio under a number that those files may give another track, is refused at once. Erasing the medium starts anew.
 #include "tests/system/DamagedMedium.h"
 
 #include <functional>
@@ -8,39 +9,31 @@ using testing::IsEmpty;
 
 namespace {
 
-using MalformedCommit = CDamagedMediumTest;
-
 constexpr HRESULT kBadFormat = 0x8004E017;
 
-TEST_F(MalformedCommit, IsRefusedWritesNothingAndKeepsTheEdits) {
-    const std::pair<const char*, std::function<void()>> damages[] = {
-        {"03GINF01 cut in half", [&] { Cut(L"03GINF01", Database(L"03GINF01").size() / 2); }},
-        {"01TREE01 cut to 1 byte", [&] { Cut(L"01TREE01", 1); }},
-        {"a spoilt tree list", [&] { SpoilTreeList(); }},
-    };
-    for (const auto& [what, damage] : damages) {
-        SCOPED_TRACE(what);
+class CMalformedMediumTest : public CDamagedMediumTest {
+protected:
+    /// Damages that leave the medium malformed, each made on the committed files.
+    std::vector<std::pair<const char*, std::function<void()>>> Damages() {
+        return {
+            {"03GINF01 cut in half", [&] { Cut(L"03GINF01", Database(L"03GINF01").size() / 2); }},
+            {"01TREE01 cut to 1 byte", [&] { Cut(L"01TREE01", 1); }},
+            {"a spoilt tree list", [&] { SpoilTreeList(); }},
+        };
+    }
+
+    /// Damages the committed files and loads them, malformed: the files as the damage left them.
+    FileContents LoadDamaged(const std::function<void()>& damage) {
         RestoreCommitted();
         damage();
         const FileContents damaged = AllFiles();
         Connect();
-        ASSERT_FALSE(IsLegal());
-        AddTrack(AddGroup(Root(), L"New"), L"Six");
-        EXPECT_OK(SetMedium(e_lMediumProperty_MediumName, L"Other"));
-        const FileContents filed = AllFiles(); // with the new track's audio file
+        Require(!IsLegal(), E_UNEXPECTED);
+        return damaged;
+    }
 
-        // Each try is refused, as the host hears of a failed commit.
-        EXPECT_HR(Save(), kBadFormat);
-        EXPECT_HR(Save(), kBadFormat);
-        EXPECT_THAT(ChangedSince(filed), IsEmpty());
-        EXPECT_EQ(Outline(Root()), L"New(Six)");
-        EXPECT_EQ(std::wstring(BstrView(MediumProperty(e_lMediumProperty_MediumName).bstrVal)), L"Other");
-
-        Connect();
-        EXPECT_FALSE(IsLegal());
-        EXPECT_THAT(ChangedSince(filed), IsEmpty());
-
-        // The library is all there for the load that finds the damaged file whole again.
+    /// With the damaged file whole again, the load shows the library as committed, and the medium holds no file more.
+    void ExpectTheLibraryOnceMended(const FileContents& damaged) {
         m_manager.Reset();
         for (const auto& [path, bytes] : m_committed) {
             if (damaged.at(path) != bytes) {
@@ -50,8 +43,51 @@ TEST_F(MalformedCommit, IsRefusedWritesNothingAndKeepsTheEdits) {
         Connect();
         EXPECT_TRUE(IsLegal());
         EXPECT_EQ(Everything(), kEverything);
-        // Of the refused track, only its audio file came, under a number of its own: a stray now.
-        EXPECT_THAT(ChangedSince(m_committed), testing::ElementsAre(L"\\TVRAUDIO\\10F00\\10000006.TVA"));
+        EXPECT_THAT(ChangedSince(m_committed), IsEmpty());
+    }
+};
+
+using MalformedCommit = CMalformedMediumTest;
+using MalformedTransfer = CMalformedMediumTest;
+
+TEST_F(MalformedCommit, IsRefusedWritesNothingAndKeepsTheEdits) {
+    for (const auto& [what, damage] : Damages()) {
+        SCOPED_TRACE(what);
+        const FileContents damaged = LoadDamaged(damage);
+        AddGroup(Root(), L"New");
+        EXPECT_OK(SetMedium(e_lMediumProperty_MediumName, L"Other"));
+        const FileContents filed = AllFiles();
+
+        // Each try is refused, as the host hears of a failed commit.
+        EXPECT_HR(Save(), kBadFormat);
+        EXPECT_HR(Save(), kBadFormat);
+        EXPECT_THAT(ChangedSince(filed), IsEmpty());
+        EXPECT_EQ(Outline(Root()), L"New");
+        EXPECT_EQ(std::wstring(BstrView(MediumProperty(e_lMediumProperty_MediumName).bstrVal)), L"Other");
+
+        Connect();
+        EXPECT_FALSE(IsLegal());
+        EXPECT_THAT(ChangedSince(filed), IsEmpty());
+
+        ExpectTheLibraryOnceMended(damaged);
+    }
+}
+
+TEST_F(MalformedTransfer, IsRefusedAtOnceAndWritesNothing) {
+    for (const auto& [what, damage] : Damages()) {
+        SCOPED_TRACE(what);
+        const FileContents damaged = LoadDamaged(damage);
+        const ItemId group = AddGroup(Root(), L"New");
+
+        // A refused start registers nothing, so the second try meets no operation of the first.
+        EXPECT_HR(StartTrack(group, L"Six"), kBadFormat);
+        EXPECT_HR(StartTrack(group, L"Six"), kBadFormat);
+        EXPECT_EQ(Outline(Root()), L"New");
+        EXPECT_HR(Save(), kBadFormat);
+        EXPECT_THAT(ChangedSince(damaged), IsEmpty());
+
+        // No audio file came.
+        ExpectTheLibraryOnceMended(damaged);
     }
 }
 

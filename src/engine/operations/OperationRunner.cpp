@@ -115,6 +115,11 @@ HRESULT COperationRunner::StartTransferOperation(const SKivTransferRequest_* req
         Require(m_state.library, E_KIV_MEDIUMNOTFOUND, "MediumContents が存在しない");
         const CLibrary& library = m_state.LoadedLibrary("キャッシュ処理が完了していない。キャッシュ処理の結果 = %08X");
         m_state.mode.RequireEditAllowed();
+        // A medium that loaded malformed is shown empty, so the number pool would hand out a number that its files
+        // still give another track; and its commit is refused, so the audio file would stay behind. Erasing starts
+        // anew.
+        Require(library.IsFormatLegal(), E_KIV_BADFORMAT,
+                "#ERROR# The database files are malformed; no track is transferred. [0x%08X]");
         Require(request, E_INVALIDARG);
         auto operation = std::make_unique<COpTransfer>(m_state);
         Logged([&] { operation->Initialize(library, *request); }, "COpTransfer::Initialize() に失敗 hr = %08X");

@@ -17,6 +17,9 @@ void CExtensionTreeHelperDatabase::SetOthersGroup(ItemId group) {
 void CExtensionTreeHelperDatabase::ForgetGroups() {
     CExtensionTreeHelper::ForgetGroups();
     m_groupsByKey.clear();
+    m_readGroups.clear();
+    m_readPath.clear();
+    m_readMisfiled = false;
 }
 
 void CExtensionTreeHelperDatabase::CreateOthersGroup() {
@@ -44,67 +47,71 @@ std::size_t CExtensionTreeHelperDatabase::KeyLevels() const {
     return static_cast<std::size_t>(std::ranges::find(m_layout.keyFrames, FourCC{0}) - m_layout.keyFrames.begin());
 }
 
-bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys() const {
-    std::vector<SFiledGroup> path;
-    return HoldsGroupsOfItsKeys(GetRootItemId(), path);
+void CExtensionTreeHelperDatabase::NoteReadGroup(ItemId group, ItemId parent) {
+    SReadGroup read{.group = group, .isOthers = group == OthersGroup()};
+    if (parent != GetRootItemId()) {
+        // The parent is the last group read at the level above.
+        const auto above =
+            std::ranges::find(m_readPath, parent, [&](std::size_t index) { return m_readGroups[index].group; });
+        Require(above != m_readPath.end(), E_FAIL);
+        m_readPath.erase(above + 1, m_readPath.end());
+        SReadGroup& parentRead = m_readGroups[*above];
+        parentRead.holdsGroups = true;
+        read.parent = *above + 1;
+        read.level = parentRead.level + 1;
+        read.unchecked = parentRead.isOthers || parentRead.unchecked;
+    } else {
+        m_readPath.clear();
+    }
+    m_readPath.push_back(m_readGroups.size());
+    m_readGroups.push_back(read);
+    if (read.unchecked) {
+        return;
+    }
+    // Every filing compares with the titles, the others group's too. An empty group, which another host may leave, is
+    // found or passed over by its title as it stands.
+    if (!m_properties.Has(group, e_lItemFringe_Title) || (!read.isOthers && read.level >= KeyLevels())) {
+        m_readMisfiled = true;
+        return;
+    }
+    m_readGroups.back().title = LentGroupKey(m_properties, group);
 }
 
-bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys(ItemId parent, std::vector<SFiledGroup>& path) const {
-    // The filing finds a group by its title; above the last level it passes over one whose children are tracks and
-    // makes another of that title beside it. So a title names at most one group of each of the two kinds.
-    std::array<std::unordered_set<std::wstring>, 2> titles; // of the groups that hold tracks, and that hold groups
-    std::vector<ItemId> groups;
-    for (const ItemId child : m_contents.GetAllChildItems(parent)) {
-        if (m_contents.GetItemType(child) != e_lItem_Container) {
-            if (!IsFiledUnder(m_contents.GetOriginalItem(child), path)) {
-                return false;
-            }
-            continue;
-        }
-        // Every filing compares with the titles, the others group's too.
-        if (!m_properties.Has(child, e_lItemFringe_Title)) {
-            return false;
-        }
-        // The others group takes any track. An empty group, which another host may leave, is found or passed over
-        // by its title as it stands.
-        if (child != OthersGroup()) {
-            const bool holdsGroups = m_contents.GetChildItemCount(child) != 0 &&
-                                     m_contents.GetItemType(ChildAt(child, 0)) == e_lItem_Container;
-            if (path.size() == KeyLevels() ||
-                !titles.at(holdsGroups ? 1 : 0).insert(GroupKey(m_properties, child)).second) {
-                return false;
-            }
-            groups.push_back(child);
+void CExtensionTreeHelperDatabase::NoteReadTrack(ItemId track) {
+    SReadGroup& last = m_readGroups[m_readPath.back()];
+    last.holdsTracks = true;
+    // The others group takes any track, whatever lies below it. Once a group is misfiled, no track can mend the tree.
+    if (last.isOthers || last.unchecked || m_readMisfiled) {
+        return;
+    }
+    // No group lies below the last level here, so each level above the track has a key.
+    for (std::size_t level = 0; level < m_readPath.size(); ++level) {
+        const std::optional<std::wstring_view> key = KnownKey(track, level);
+        // Filing finds a group by its title in an order that tells apart all texts but equal ones.
+        if (key && TruncateKey(*key) != m_readGroups[m_readPath[level]].title) {
+            m_readMisfiled = true;
+            return;
         }
     }
-    for (const ItemId group : groups) {
-        path.push_back({group, std::nullopt});
-        const bool holds = HoldsGroupsOfItsKeys(group, path);
-        path.pop_back();
-        if (!holds) {
-            return false;
-        }
-    }
-    return true;
 }
 
-bool CExtensionTreeHelperDatabase::IsFiledUnder(ItemId track, std::span<SFiledGroup> path) const {
-    if (path.empty()) {
+bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys() {
+    const std::vector<SReadGroup> groups = std::exchange(m_readGroups, {});
+    m_readPath.clear();
+    if (std::exchange(m_readMisfiled, false)) {
         return false;
     }
-    for (std::size_t level = 0; level < path.size(); ++level) {
-        SFiledGroup& filed = path[level];
-        const std::optional<std::wstring> key = KnownKey(track, level);
-        // The tracks of a group share one text, which is compared with the title once.
-        if (!key || key == filed.matchedKey) {
-            continue;
+    // The filing finds a group by its title; above the last level it passes over one whose children are tracks and
+    // makes another of that title beside it. So a title names at most one group of each of the two kinds.
+    std::vector<SReadTitle> titles;
+    for (const SReadGroup& read : groups) {
+        if (!read.unchecked && !read.isOthers) {
+            // The reading makes a group's tracks before the groups below it.
+            titles.emplace_back(read.parent, read.holdsGroups && !read.holdsTracks, read.title);
         }
-        if (CompareGroupKey(m_properties, *key, filed.group) != 0) {
-            return false;
-        }
-        filed.matchedKey = key;
     }
-    return true;
+    std::ranges::sort(titles);
+    return std::ranges::adjacent_find(titles) == titles.end();
 }
 
 ItemId CExtensionTreeHelperDatabase::Descend(const GroupFinder& findGroup) {

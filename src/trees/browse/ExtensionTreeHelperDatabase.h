@@ -2,7 +2,7 @@
 
 #include "trees/ExtensionTreeHelper.h"
 
-#include <unordered_set>
+#include <tuple>
 
 /// A tree that files the tracks by their properties: each level groups them by the text behind its key frame. A group
 /// that is left empty goes.
@@ -18,7 +18,7 @@ public:
     /// key at its level of every track below it. A key that only a track's audio file would give, or that the track's
     /// record has lost, matches any title; the others group takes any track. Two groups under one parent share a title
     /// only as the filing leaves them: above the last level, one that holds groups beside one that does not.
-    bool HoldsGroupsOfItsKeys() const override;
+    bool HoldsGroupsOfItsKeys() override;
 
 protected:
     static constexpr std::size_t kMaxGroups = 0xFFFF;
@@ -41,9 +41,15 @@ protected:
     ItemId OthersGroup() const { return m_contents.HasItem(m_othersGroup) ? m_othersGroup : 0; }
     void CreateOthersGroup();
 
-    /// The text that filing takes as the track's key at the level, from what the track holds; none where only its
-    /// audio file would give it.
-    virtual std::optional<std::wstring> KnownKey(ItemId /*track*/, std::size_t /*level*/) const { return std::nullopt; }
+    /// The text that filing takes as the track's key at the level, from what the track holds, lent until the track
+    /// next changes; none where only its audio file would give it.
+    virtual std::optional<std::wstring_view> KnownKey(ItemId /*track*/, std::size_t /*level*/) const {
+        return std::nullopt;
+    }
+
+    void NoteReadGroup(ItemId group, ItemId parent) override;
+    /// Compares the track's keys with the titles of the groups above it as it is read, while its item is at hand.
+    void NoteReadTrack(ItemId track) override;
 
     /// Goes down through the key levels and answers the deepest group.
     ItemId Descend(const GroupFinder& findGroup);
@@ -71,15 +77,20 @@ private:
 
     bool HasTwoLevels() const { return m_layout.keyFrames[0] != 0 && m_layout.keyFrames[1] != 0; }
     std::size_t KeyLevels() const;
-    /// A group above the tracks being checked.
-    struct SFiledGroup {
-        ItemId group;
-        std::optional<std::wstring> matchedKey; // the last key of a track below it that is its title
+    /// A group as the reading made it, with what the check at the end needs of it.
+    struct SReadGroup {
+        ItemId group = 0;
+        std::size_t parent = 0;  // 1 + its index among the groups read; 0 for the root
+        std::size_t level = 0;   // 0 for a child of the root
+        std::wstring_view title; // as a key, lent
+        bool isOthers = false;
+        bool unchecked = false;   // below the others group
+        bool holdsTracks = false; // directly
+        bool holdsGroups = false;
     };
-    /// `path`: the groups from the root's child down to `parent`.
-    bool HoldsGroupsOfItsKeys(ItemId parent, std::vector<SFiledGroup>& path) const;
-    /// False where a group above the track has a title other than the track's key at that group's level.
-    bool IsFiledUnder(ItemId track, std::span<SFiledGroup> path) const;
+    /// A title among the groups of one parent: the parent as `SReadGroup::parent` gives it, whether the title's group
+    /// holds groups, and the title.
+    using SReadTitle = std::tuple<std::size_t, bool, std::wstring_view>;
     ItemId ChildAt(ItemId parent, ULONG index) const { return m_contents.GetChildItem(parent, index + 1); }
     /// For what belongs between the first child and the last: an equal child, or else the one that it follows.
     SProbe Bisect(ItemId parent, const ChildOrder& order) const;
@@ -87,6 +98,9 @@ private:
     void RemoveEmptyGroup(ItemId group);
 
     ItemId m_othersGroup = 0;
+    std::vector<SReadGroup> m_readGroups; // in the order of the records, since the tree was last emptied
+    std::vector<std::size_t> m_readPath;  // of the last group read and the groups above it, from the root's child
+    bool m_readMisfiled = false;          // a group read, or a track's key, that no filing leaves
     /// For each parent that has been searched, its groups by their keys. Nothing retitles a group of such a tree.
     std::unordered_map<ItemId, std::unordered_multimap<std::wstring, ItemId>> m_groupsByKey;
 };

@@ -8,7 +8,8 @@
 #include "tva/facade/QadTvaFile.h"
 
 CMandatoryBrowseFlow::CMandatoryBrowseFlow(const STreeContext& context, FourCC keyFrame)
-    : CExtensionTreeHelperDatabase(context, e_TreeType_BrowseFlow, {kTitleFrame}) {
+    : CExtensionTreeHelperDatabase(context, e_TreeType_BrowseFlow, {kTitleFrame}),
+      m_keyProperty(PropertyOfFrame(keyFrame).value()) {
     m_layout.keyFrames[0] = keyFrame;
 }
 
@@ -26,18 +27,16 @@ std::wstring CMandatoryBrowseFlow::KeyOf(ItemId track) const {
 
 std::wstring CMandatoryBrowseFlow::FiledKeyOf(ItemId track) const {
     if (IsFilingFromRecords()) {
-        FetchTrackProperty(m_context, track, KeyProperty());
+        FetchTrackProperty(m_context, track, m_keyProperty);
     }
     return KeyOf(track);
 }
 
-std::optional<std::wstring> CMandatoryBrowseFlow::KnownKey(ItemId track, std::size_t /*level*/) const {
-    // A record holds each of its frames, an empty text too.
-    return m_properties.Has(track, KeyProperty()) ? std::optional(KeyOf(track)) : std::nullopt;
-}
-
-EKivItemProperty CMandatoryBrowseFlow::KeyProperty() const {
-    return PropertyOfFrame(m_layout.keyFrames[0]).value();
+std::optional<std::wstring_view> CMandatoryBrowseFlow::KnownKey(ItemId track, std::size_t /*level*/) const {
+    // As KeyOf() gives it where the record holds one, an empty text too: the artist, album and genre hold nothing but
+    // texts.
+    const ValueView values = m_contents.FindItemProperty(track, m_keyProperty);
+    return values.empty() ? std::nullopt : std::optional(std::wstring_view(values.front().AsText().GetTextString()));
 }
 
 ItemId CMandatoryBrowseFlow::AddTrackBy(ItemId track, std::wstring_view key, EKivItemProperty sortProperty,

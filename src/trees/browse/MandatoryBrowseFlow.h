@@ -21,13 +21,13 @@ protected:
     /// The same for a filing. A track whose record lost its key, as a record written part way does, takes it from its
     /// audio file where the tree is filed anew.
     std::wstring FiledKeyOf(ItemId track) const;
-    /// None where the track's record lost its key: it then tells nothing of where the track belongs.
-    std::optional<std::wstring> KnownKey(ItemId track, std::size_t /*level*/) const override;
+    /// None where the track's record has lost its key, which then tells nothing of where the track belongs.
+    std::optional<std::wstring_view> KnownKey(ItemId track, std::size_t level) const override;
     /// Files the track under `key`, in the order of `sortProperty`. A missing text counts as empty.
     ItemId AddTrackBy(ItemId track, std::wstring_view key, EKivItemProperty sortProperty, ULONG flags);
 
 private:
-    EKivItemProperty KeyProperty() const;
+    const EKivItemProperty m_keyProperty; // the key frame's, which each of these trees keeps
 };
 
 class CBfMandatoryArtistTree final : public CMandatoryBrowseFlow {

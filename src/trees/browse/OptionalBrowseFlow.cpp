@@ -147,39 +147,39 @@ ItemId COptionalBrowseFlow::InsertTrackSortedFromTags(ItemId track, ItemId group
                                 PlaceTrack(group, [&](ItemId child) { return CompareRanks(added, rankOf(child)); }));
 }
 
-std::optional<std::wstring> COptionalBrowseFlow::StoredText(ItemId track, FourCC frame) const {
+std::optional<std::wstring_view> COptionalBrowseFlow::StoredText(ItemId track, FourCC frame) const {
     const std::optional<EKivItemProperty> id = PropertyOfFrame(frame);
     if (!id || GetItemPropertyValueType(*id) != EValueKind::Text || !m_properties.Has(track, *id)) {
         return std::nullopt;
     }
-    return m_properties.GetOneItemPropertyText(track, *id);
+    return m_properties.TextViewOrEmpty(track, *id);
 }
 
-std::optional<std::wstring> COptionalBrowseFlow::KnownKey(ItemId track, std::size_t level) const {
+std::optional<std::wstring_view> COptionalBrowseFlow::KnownKey(ItemId track, std::size_t level) const {
     return KnownKeyText(track, m_layout.keyFrames.at(level));
 }
 
-std::optional<std::wstring> COptionalBrowseFlow::KnownKeyText(ItemId track, FourCC keyFrame) const {
-    if (std::optional<std::wstring> text = StoredText(track, keyFrame)) {
+std::optional<std::wstring_view> COptionalBrowseFlow::KnownKeyText(ItemId track, FourCC keyFrame) const {
+    if (const std::optional<std::wstring_view> text = StoredText(track, keyFrame)) {
         return text;
     }
     const bool inFile = FindKeyFrame(keyFrame) && PropertyOfFrame(keyFrame) != e_lItemFringe_Era;
-    return inFile ? std::nullopt : std::optional<std::wstring>(std::in_place);
+    return inFile ? std::nullopt : std::optional<std::wstring_view>(std::in_place);
 }
 
 std::wstring COptionalBrowseFlow::GetKeyText(ItemId track, FourCC keyFrame) const {
-    std::optional<std::wstring> text = KnownKeyText(track, keyFrame);
-    return text ? std::move(*text) : ReadTagFrameText(track, *FindKeyFrame(keyFrame));
+    const std::optional<std::wstring_view> text = KnownKeyText(track, keyFrame);
+    return text ? std::wstring(*text) : ReadTagFrameText(track, *FindKeyFrame(keyFrame));
 }
 
 std::wstring COptionalBrowseFlow::GetSortText(ItemId track, const SSortRule& rule) const {
-    std::optional<std::wstring> text = StoredText(track, rule.sortKeyFrame);
-    return text ? std::move(*text) : ReadTagFrameText(track, rule.source);
+    const std::optional<std::wstring_view> text = StoredText(track, rule.sortKeyFrame);
+    return text ? std::wstring(*text) : ReadTagFrameText(track, rule.source);
 }
 
 std::wstring COptionalBrowseFlow::TrackSortText(ItemId track, const SSortRule& rule) {
-    if (std::optional<std::wstring> text = StoredText(track, rule.sortKeyFrame)) {
-        return std::move(*text);
+    if (const std::optional<std::wstring_view> text = StoredText(track, rule.sortKeyFrame)) {
+        return std::wstring(*text);
     }
     const auto [entry, isNew] = m_sortTextsFromFiles.try_emplace(track);
     if (isNew) {

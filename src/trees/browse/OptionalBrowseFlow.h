@@ -30,10 +30,11 @@ private:
     ItemId FirstGroupBehind(ItemId parent, const CSortRank& added, ESortOrder order);
     ItemId InsertTrackSortedFromTags(ItemId track, ItemId group, const SSortRule& rule);
 
-    std::optional<std::wstring> StoredText(ItemId track, FourCC frame) const;
-    std::optional<std::wstring> KnownKey(ItemId track, std::size_t level) const override;
+    /// Lent until the track next changes.
+    std::optional<std::wstring_view> StoredText(ItemId track, FourCC frame) const;
+    std::optional<std::wstring_view> KnownKey(ItemId track, std::size_t level) const override;
     /// None where the audio file gives it.
-    std::optional<std::wstring> KnownKeyText(ItemId track, FourCC keyFrame) const;
+    std::optional<std::wstring_view> KnownKeyText(ItemId track, FourCC keyFrame) const;
     std::wstring GetKeyText(ItemId track, FourCC keyFrame) const;
     std::wstring GetSortText(ItemId track, const SSortRule& rule) const;
     /// The same for the order of tracks, where one track is compared many times.

@@ -66,6 +66,11 @@ std::wstring GroupKey(const CQadPropertyHelper& properties, ItemId group) {
     return std::wstring(TruncateKey(properties.GetOneItemPropertyText(group, e_lItemFringe_Title)));
 }
 
+std::wstring_view LentGroupKey(const CQadPropertyHelper& properties, ItemId group) {
+    Require(properties.Has(group, e_lItemFringe_Title), E_FAIL);
+    return TruncateKey(properties.TextViewOrEmpty(group, e_lItemFringe_Title));
+}
+
 int CompareGroupKey(const CQadPropertyHelper& properties, std::wstring_view key, ItemId group) {
     return CompareStrings(TruncateKey(key), GroupKey(properties, group));
 }

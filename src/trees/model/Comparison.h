@@ -21,6 +21,8 @@ std::optional<std::wstring> NormalizeNumberText(std::wstring_view text);
 
 /// A group's title as a key. Throws E_FAIL for a group that has none.
 std::wstring GroupKey(const CQadPropertyHelper& properties, ItemId group);
+/// The same, lent until the group next changes: for going over many groups, where a copy would cost most.
+std::wstring_view LentGroupKey(const CQadPropertyHelper& properties, ItemId group);
 int CompareGroupKey(const CQadPropertyHelper& properties, std::wstring_view key, ItemId group);
 /// Whether the last of several groups is untitled. Such a group stays the last.
 bool CheckBoundaryGroupTitles(const CQadPropertyHelper& properties, std::span<const ItemId> groups);
