@@ -167,6 +167,25 @@ TEST_F(CutCommit, ANewItemWhoseRecordWasNotWrittenIsShownAndTheNextCommitWritesI
     }
 }
 
+TEST_F(CutCommit, ATransferAfterACutDeletionTakesNoNumberThatATreeFileStillNames) {
+    // Four's number is free in 01TREE01.DAT but named by the playlist and browse trees until a commit reaches them.
+    // Six, taking it, would show in Four's place in Mix once the next commit is cut short too.
+    DeleteTrack(Four());
+    SaveCutAt(L"01TREE22");
+    AddSong(Children(Root()).at(1), L"Six", L"Dee", L"Beta", L"Pop");
+    SaveCutAt(L"01TREE22");
+    ASSERT_TRUE(IsLegal());
+    constexpr const wchar_t* kShown = L"Groups[Rock(One,Two),Jazz(Three,Six),Folk(Live(Five))] Lists[Lists(Mix(One,Five))] ";
+    const std::wstring shown = Everything();
+    EXPECT_TRUE(shown.starts_with(kShown)) << ToNarrow(shown);
+    EXPECT_FALSE(m_player.Has(L"\\TVRAUDIO\\10F00\\10000004.TVA"));
+    ASSERT_OK(Save());
+    EXPECT_TRUE(TreeHolds(L"01TREE22", "0001 0008 0000 0001 00*4  0001 01 00 0001 0000",
+                          "0002 0002 0000 0002 00*4  0001 0005"));
+    Connect();
+    EXPECT_EQ(Everything(), shown);
+}
+
 TEST_F(CutCommit, TracksWhoseRecordsLostTheirKeysStayWhereTheyWereOrTakeTheKeysFromTheirAudioFiles) {
     const ItemId jazz = Children(Root()).at(1);
     AddTrack(jazz, L"Six", 1, L"Eve");
