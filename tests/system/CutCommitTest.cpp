@@ -186,6 +186,30 @@ TEST_F(CutCommit, ATransferAfterACutDeletionTakesNoNumberThatATreeFileStillNames
     EXPECT_EQ(Everything(), shown);
 }
 
+TEST_F(CutCommit, GroupsWhoseRecordsWereNotWrittenShowThePlayTimeOfTheirOwnTracks) {
+    const ItemId delta = AddGroup(CreateGroup(L"Blues"), L"Delta");
+    AddTrack(delta, L"Six", 3, L"Dee");
+    AddTrack(delta, L"Seven", 2, L"Dee");
+    SaveCutAt(L"03GINF01");
+    const Bytes cut = Database(L"03GINF01");
+    for (const char* when : {"loaded", "committed and loaded again"}) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(IsLegal());
+        ASSERT_EQ(Outline(Root()), L"Rock(One,Two),Jazz(Three),Folk(Live(Four,Five)),((Six,Seven))");
+        // A group counts the tracks directly below it, so that Blues, like Folk, plays for nothing.
+        const ItemId blues = Children(Root()).at(3);
+        const Items tracks = Children(Children(blues).at(0));
+        EXPECT_EQ(PlayTime(Children(blues).at(0)), 500);
+        EXPECT_EQ(PlayTime(tracks.at(0)) + PlayTime(tracks.at(1)), 500);
+        EXPECT_EQ(PlayTime(blues), 0);
+        if (Database(L"03GINF01") == cut) {
+            ASSERT_OK(Save());
+            EXPECT_NE(Database(L"03GINF01"), cut);
+            Connect();
+        }
+    }
+}
+
 TEST_F(CutCommit, TracksWhoseRecordsLostTheirKeysStayWhereTheyWereOrTakeTheKeysFromTheirAudioFiles) {
     const ItemId jazz = Children(Root()).at(1);
     AddTrack(jazz, L"Six", 1, L"Eve");
