@@ -210,6 +210,28 @@ TEST_F(CutCommit, GroupsWhoseRecordsWereNotWrittenShowThePlayTimeOfTheirOwnTrack
     }
 }
 
+TEST_F(CutCommit, ATrackRebuiltFromItsAudioFileIsWrittenByTheFirstCommitThatEnds) {
+    // Six's record never reached 04CNTINF.DAT; the commit after the load fails at one of the files it writes.
+    for (const wchar_t* failing : {L"04CNTINF", L"01TREE02"}) {
+        SCOPED_TRACE(ToNarrow(failing));
+        StartAgain();
+        AddTrack(Children(Root()).at(1), L"Six", 1, L"Dee");
+        SaveCutAt(L"04CNTINF");
+        ASSERT_TRUE(IsLegal());
+        const std::wstring shown = Everything();
+        const Bytes unwritten = Database(L"04CNTINF");
+        m_player.Io().Fail({EIo::Write, 1, failing});
+        EXPECT_NE(Save(), S_OK);
+        m_player.Io().Reset();
+        EXPECT_OK(Save());
+        EXPECT_TRUE(Holds(L"04CNTINF", TrackRecord(6) + 16, Joined({Frame("TIT2", L"Six"), Frame("TPE1", L"Dee")})));
+        EXPECT_NE(Database(L"04CNTINF"), unwritten);
+        Connect();
+        ASSERT_TRUE(IsLegal());
+        EXPECT_EQ(Everything(), shown);
+    }
+}
+
 TEST_F(CutCommit, TracksWhoseRecordsLostTheirKeysStayWhereTheyWereOrTakeTheKeysFromTheirAudioFiles) {
     const ItemId jazz = Children(Root()).at(1);
     AddTrack(jazz, L"Six", 1, L"Eve");
