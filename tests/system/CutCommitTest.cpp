@@ -90,10 +90,11 @@ TEST_F(CutDeletionOfAPicturedGroup, LeavesTheGroupsPictureToTheNextCommit) {
     EXPECT_EQ(StrayFiles(), std::pair(S_OK, std::vector<std::wstring>()));
     EXPECT_OK(m_manager->DeleteDeviceFileList(Id()));
     EXPECT_TRUE(m_player.Has(picture.substr(2)));
-    // No record in use names it once the deletion is written.
+    // The commit that ends the deletion deletes it, as the deletion's own commit would have.
     ASSERT_OK(Save());
+    EXPECT_FALSE(m_player.Has(picture.substr(2)));
     Connect();
-    EXPECT_EQ(StrayFiles(), std::pair(S_OK, std::vector<std::wstring>{picture}));
+    EXPECT_EQ(StrayFiles(), std::pair(S_OK, std::vector<std::wstring>()));
 }
 
 TEST_F(CutCommit, ANewArtistWhoseGroupRecordWasNotWrittenFilesTheArtistTreeAnew) {
