@@ -336,10 +336,10 @@ ValueList CExtensionTreeHelper::LeaveOutDeletedTracks(STreeRecords& records, con
             }
             for (const SGroupRecord& group : named) {
                 const std::size_t index = group.number - std::size_t{1};
-                const bool leftOut = stored && group.number != 0 && index >= stored->GetIndex() &&
-                                     !kept.contains(group.number);
-                if (const auto record = leftOut ? stored->Find<CFringeGroupItem>(index - stored->GetIndex())
-                                                : std::nullopt) {
+                const bool leftOut =
+                    stored && group.number != 0 && index >= stored->GetIndex() && !kept.contains(group.number);
+                if (const auto record =
+                        leftOut ? stored->Find<CFringeGroupItem>(index - stored->GetIndex()) : std::nullopt) {
                     Guarded([&] { std::ranges::move(GroupPicturesOf(*record), std::back_inserter(pictures)); });
                 }
             }

@@ -176,7 +176,8 @@ TEST_F(CutCommit, ATransferAfterACutDeletionTakesNoNumberThatATreeFileStillNames
     AddSong(Children(Root()).at(1), L"Six", L"Dee", L"Beta", L"Pop");
     SaveCutAt(L"01TREE22");
     ASSERT_TRUE(IsLegal());
-    constexpr const wchar_t* kShown = L"Groups[Rock(One,Two),Jazz(Three,Six),Folk(Live(Five))] Lists[Lists(Mix(One,Five))] ";
+    constexpr const wchar_t* kShown =
+        L"Groups[Rock(One,Two),Jazz(Three,Six),Folk(Live(Five))] Lists[Lists(Mix(One,Five))] ";
     const std::wstring shown = Everything();
     EXPECT_TRUE(shown.starts_with(kShown)) << ToNarrow(shown);
     EXPECT_FALSE(m_player.Has(L"\\TVRAUDIO\\10F00\\10000004.TVA"));
