@@ -107,6 +107,7 @@ auto OrMismatch(Step&& step) {
 CExtensionTreeHelper::ELostFiles CExtensionTreeHelper::ReadFiles(const TrackMap& tracks) {
     ForgetGroups();
     std::optional<STreeRecords> records;
+    ValueList emptiedGroupsPictures;
     const HRESULT read = Guarded([&] {
         records = InitIndexClasses(m_context, GetTreeNumber());
         if (records) {
@@ -114,7 +115,7 @@ CExtensionTreeHelper::ELostFiles CExtensionTreeHelper::ReadFiles(const TrackMap&
             if (AcceptsRebuiltTrack()) {
                 RequireTracksFiledOnce(*records);
             }
-            LeaveOutDeletedTracks(*records, tracks);
+            emptiedGroupsPictures = LeaveOutDeletedTracks(*records, tracks);
         }
     });
     if (read == E_KIV_BADFORMAT) {
@@ -146,6 +147,8 @@ CExtensionTreeHelper::ELostFiles CExtensionTreeHelper::ReadFiles(const TrackMap&
         ForgetGroups();
         return ELostFiles::TreeFile;
     }
+    // Only for a tree taken as it was read: one filed anew may give those pictures to a group of the same title.
+    m_pictures.DeleteStoredPictures(emptiedGroupsPictures);
     return *hasGroupFile ? ELostFiles::None : ELostFiles::GroupFile;
 }
 
@@ -297,10 +300,10 @@ ItemId CExtensionTreeHelper::MakeGroupToMediumContents(ItemId parent, WORD numbe
     return group;
 }
 
-void CExtensionTreeHelper::LeaveOutDeletedTracks(STreeRecords& records, const TrackMap& tracks) const {
+ValueList CExtensionTreeHelper::LeaveOutDeletedTracks(STreeRecords& records, const TrackMap& tracks) const {
     const auto unknown = [&](WORD number) { return !tracks.contains(number); };
     if (std::ranges::none_of(records.tracks, unknown)) {
-        return;
+        return {};
     }
     for (const WORD number : records.tracks) {
         if (!unknown(number)) {
@@ -321,12 +324,26 @@ void CExtensionTreeHelper::LeaveOutDeletedTracks(STreeRecords& records, const Tr
                                                                 : EEmptiedGroups::GoButTheFirst;
     const std::vector<SGroupRecord> named = records.groups;
     LeaveOutTracks(records, unknown, emptied);
+    ValueList pictures;
     if (records.groups.size() < named.size()) {
-        // The pictures of the groups left out go with the deletion, which the next commit ends: until then they are
-        // no strays. A group file that cannot be read is the reading's to refuse.
+        // The pictures of the groups left out go with the deletion, which the next commit ends as it would have: until
+        // then they are no strays. A group file that cannot be read is the reading's to refuse.
         Guarded([&] {
             CKivFormatFringeGrpFile file(m_context.deviceId, GetTreeNumber());
-            PrepareGroupFringeFile(file, named, m_context.recordedFiles);
+            std::optional<CRecordRun> stored = PrepareGroupFringeFile(file, named, m_context.recordedFiles);
+            std::unordered_set<WORD> kept;
+            for (const SGroupRecord& group : records.groups) {
+                kept.insert(group.number);
+            }
+            for (const SGroupRecord& group : named) {
+                const std::size_t index = group.number - std::size_t{1};
+                const bool leftOut =
+                    stored && group.number != 0 && index >= stored->GetIndex() && !kept.contains(group.number);
+                if (const auto record =
+                        leftOut ? stored->Find<CFringeGroupItem>(index - stored->GetIndex()) : std::nullopt) {
+                    Guarded([&] { std::ranges::move(GroupPicturesOf(*record), std::back_inserter(pictures)); });
+                }
+            }
         });
     }
     // A tree that files every track by its keys, and lacks one now, named another number in its place: damage, which
@@ -335,6 +352,7 @@ void CExtensionTreeHelper::LeaveOutDeletedTracks(STreeRecords& records, const Tr
                 std::unordered_set<WORD>(records.tracks.begin(), records.tracks.end()).size() == tracks.size(),
             E_KIV_BADFORMAT);
     m_context.engine.OnHalfWrittenTaken();
+    return pictures;
 }
 
 void CExtensionTreeHelper::MakeTrackToMediumContents(ItemId group, std::span<const WORD> numbers,

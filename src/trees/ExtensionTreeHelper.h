@@ -198,8 +198,8 @@ private:
     EGroupFile ExamineGroupFile(std::span<const SGroupRecord> groups) const;
     /// Leaves out, logged, each track that the basic group tree does not hold and whose audio file is gone while its
     /// record is there: the next commit writes the tree without it. E_KIV_TREEMISMATCH where its audio file is there,
-    /// E_KIV_BADFORMAT where neither is.
-    void LeaveOutDeletedTracks(STreeRecords& records, const TrackMap& tracks) const;
+    /// E_KIV_BADFORMAT where neither is. Answers the pictures that the records of the groups left out name.
+    ValueList LeaveOutDeletedTracks(STreeRecords& records, const TrackMap& tracks) const;
     ItemId MakeGroupToMediumContents(ItemId parent, WORD number, CRecordRun& information);
     void MakeTrackToMediumContents(ItemId group, std::span<const WORD> numbers, const TrackMap& tracks);
 

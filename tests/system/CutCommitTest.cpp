@@ -90,10 +90,11 @@ TEST_F(CutDeletionOfAPicturedGroup, LeavesTheGroupsPictureToTheNextCommit) {
     EXPECT_EQ(StrayFiles(), std::pair(S_OK, std::vector<std::wstring>()));
     EXPECT_OK(m_manager->DeleteDeviceFileList(Id()));
     EXPECT_TRUE(m_player.Has(picture.substr(2)));
-    // No record in use names it once the deletion is written.
+    // The commit that ends the deletion deletes it, as the deletion's own commit would have.
     ASSERT_OK(Save());
+    EXPECT_FALSE(m_player.Has(picture.substr(2)));
     Connect();
-    EXPECT_EQ(StrayFiles(), std::pair(S_OK, std::vector<std::wstring>{picture}));
+    EXPECT_EQ(StrayFiles(), std::pair(S_OK, std::vector<std::wstring>()));
 }
 
 TEST_F(CutCommit, ANewArtistWhoseGroupRecordWasNotWrittenFilesTheArtistTreeAnew) {
@@ -161,6 +162,72 @@ TEST_F(CutCommit, ANewItemWhoseRecordWasNotWrittenIsShownAndTheNextCommitWritesI
             EXPECT_TRUE(
                 Holds(L"04CNTINF", TrackRecord(6) + 16, Joined({Frame("TIT2", L"Six"), Frame("TPE1", L"Dee")})));
         }
+        Connect();
+        ASSERT_TRUE(IsLegal());
+        EXPECT_EQ(Everything(), shown);
+    }
+}
+
+TEST_F(CutCommit, ATransferAfterACutDeletionTakesNoNumberThatATreeFileStillNames) {
+    // Four's number is free in 01TREE01.DAT but named by the playlist and browse trees until a commit reaches them.
+    // Six, taking it, would show in Four's place in Mix once the next commit is cut short too.
+    DeleteTrack(Four());
+    SaveCutAt(L"01TREE22");
+    AddSong(Children(Root()).at(1), L"Six", L"Dee", L"Beta", L"Pop");
+    SaveCutAt(L"01TREE22");
+    ASSERT_TRUE(IsLegal());
+    constexpr const wchar_t* kShown =
+        L"Groups[Rock(One,Two),Jazz(Three,Six),Folk(Live(Five))] Lists[Lists(Mix(One,Five))] ";
+    const std::wstring shown = Everything();
+    EXPECT_TRUE(shown.starts_with(kShown)) << ToNarrow(shown);
+    EXPECT_FALSE(m_player.Has(L"\\TVRAUDIO\\10F00\\10000004.TVA"));
+    ASSERT_OK(Save());
+    EXPECT_TRUE(TreeHolds(L"01TREE22", "0001 0008 0000 0001 00*4  0001 01 00 0001 0000",
+                          "0002 0002 0000 0002 00*4  0001 0005"));
+    Connect();
+    EXPECT_EQ(Everything(), shown);
+}
+
+TEST_F(CutCommit, GroupsWhoseRecordsWereNotWrittenShowThePlayTimeOfTheirOwnTracks) {
+    const ItemId delta = AddGroup(CreateGroup(L"Blues"), L"Delta");
+    AddTrack(delta, L"Six", 3, L"Dee");
+    AddTrack(delta, L"Seven", 2, L"Dee");
+    SaveCutAt(L"03GINF01");
+    const Bytes cut = Database(L"03GINF01");
+    for (const char* when : {"loaded", "committed and loaded again"}) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(IsLegal());
+        ASSERT_EQ(Outline(Root()), L"Rock(One,Two),Jazz(Three),Folk(Live(Four,Five)),((Six,Seven))");
+        // A group counts the tracks directly below it, so that Blues, like Folk, plays for nothing.
+        const ItemId blues = Children(Root()).at(3);
+        const Items tracks = Children(Children(blues).at(0));
+        EXPECT_EQ(PlayTime(Children(blues).at(0)), 500);
+        EXPECT_EQ(PlayTime(tracks.at(0)) + PlayTime(tracks.at(1)), 500);
+        EXPECT_EQ(PlayTime(blues), 0);
+        if (Database(L"03GINF01") == cut) {
+            ASSERT_OK(Save());
+            EXPECT_NE(Database(L"03GINF01"), cut);
+            Connect();
+        }
+    }
+}
+
+TEST_F(CutCommit, ATrackRebuiltFromItsAudioFileIsWrittenByTheFirstCommitThatEnds) {
+    // Six's record never reached 04CNTINF.DAT; the commit after the load fails at one of the files it writes.
+    for (const wchar_t* failing : {L"04CNTINF", L"01TREE02"}) {
+        SCOPED_TRACE(ToNarrow(failing));
+        StartAgain();
+        AddTrack(Children(Root()).at(1), L"Six", 1, L"Dee");
+        SaveCutAt(L"04CNTINF");
+        ASSERT_TRUE(IsLegal());
+        const std::wstring shown = Everything();
+        const Bytes unwritten = Database(L"04CNTINF");
+        m_player.Io().Fail({EIo::Write, 1, failing});
+        EXPECT_NE(Save(), S_OK);
+        m_player.Io().Reset();
+        EXPECT_OK(Save());
+        EXPECT_TRUE(Holds(L"04CNTINF", TrackRecord(6) + 16, Joined({Frame("TIT2", L"Six"), Frame("TPE1", L"Dee")})));
+        EXPECT_NE(Database(L"04CNTINF"), unwritten);
         Connect();
         ASSERT_TRUE(IsLegal());
         EXPECT_EQ(Everything(), shown);

@@ -156,11 +156,13 @@ void COpTransfer::Transfer() {
 WORD COpTransfer::GetExpectedFileNumber() {
     // A number that no track of the database holds may still name a file: a stray, or a track of a database that could
     // not be read. That file may be the only copy of its music, so its number is withheld for as long as this load
-    // lasts, and the next one is tried.
+    // lasts, and the next one is tried. So is a number that a tree file still names, as a deletion cut short leaves
+    // it: until a commit writes that tree anew, the new track would show there in the deleted one's place.
     const CLockedLibrary library(m_state);
     for (;;) {
         const ULONG number = TakeExpectedTrackDescriptorNumber(*library);
-        if (!PathExists(m_state.player.FullPath(CQadTvaFile::MakeTrackFilePath(number)))) {
+        if (!library->recordedFiles.NamesTrack(number) &&
+            !PathExists(m_state.player.FullPath(CQadTvaFile::MakeTrackFilePath(number)))) {
             return static_cast<WORD>(number);
         }
         library->trackNumbers.Withhold(number);

@@ -150,6 +150,12 @@ void CGroupPictures::Queue(std::wstring_view stored) {
     }
 }
 
+void CGroupPictures::DeleteStoredPictures(ValueView stored) {
+    for (const CKivBaseType& value : stored) {
+        Queue(value.GetText());
+    }
+}
+
 void CGroupPictures::DeleteGroupPictures(ItemId group, std::optional<std::size_t> index) {
     const Texts stored = StoredValues(group);
     for (std::size_t i = 0; i < stored.size(); ++i) {

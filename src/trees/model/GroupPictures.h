@@ -25,6 +25,9 @@ public:
 
     /// Queues the file of every picture of the group, or only of that at `index`, counted from 1.
     void DeleteGroupPictures(ItemId group, std::optional<std::size_t> index = std::nullopt);
+    /// Queues the files of these stored values: those of a group that only a record which the next commit replaces
+    /// still holds.
+    void DeleteStoredPictures(ValueView stored);
     /// The files of replaced and deleted pictures stay until a commit has written the records without them.
     void DeletePendingPictureFiles();
 

@@ -28,6 +28,7 @@ public:
 
     /// In the order of their numbers.
     std::vector<ULONG> Tracks() const;
+    bool NamesTrack(ULONG number) const { return number < m_tracks.size() && m_tracks[number]; }
     /// `firstOnly`: whether only the first picture of each group counts.
     bool NamesPicture(std::wstring_view name, bool firstOnly) const;
 
