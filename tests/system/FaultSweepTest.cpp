@@ -149,3 +149,18 @@ TEST_F(DamageSweep, AHugeBlockSizeInTheTreeListDoesNotMakeTheFileGrow) {
 }
 
 } // namespace
+
+TEST_F(DamageSweep, AGroupFileWhoseBlockHasMovedLoadsNoRecordsAsUnwrittenThatNoCommitCouldWrite) {
+    // The low byte of the first block's offset: the block then starts within its own records, and the records that
+    // its count leaves out read as never written, where no commit could write them.
+    constexpr std::size_t kFirstBlockOffsetLowByte = 16 + 7;
+    const struct {
+        const wchar_t* file;
+        BYTE value;
+    } kMoves[] = {{L"03GINF01", 0xFF}, {L"03GINF22", 0x76}};
+    for (const auto& move : kMoves) {
+        Heal(move.file);
+        Patch(move.file, kFirstBlockOffsetLowByte, {move.value});
+        TakeTheRoad(ToNarrow(move.file) + " with its block moved", Allowance(DatabasePath(move.file), false));
+    }
+}

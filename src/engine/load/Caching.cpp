@@ -1,6 +1,7 @@
 #include "engine/load/Caching.h"
 
 #include "engine/commit/BasicTreeFiles.h"
+#include "engine/commit/InPlaceCheck.h"
 #include "engine/commit/TreeInformation.h"
 #include "engine/library/TrackFileSearch.h"
 #include "engine/load/BadFormat.h"
@@ -219,7 +220,12 @@ void CacheToMediumContents(CLibrary& library) {
         });
     }
 
-    // All has been read.
+    // All has been read. What a commit cut short left is taken only where the next commit can write it: a file laid
+    // out so that it would refuse that commit has been damaged, not cut.
+    if (library.changes.HasAny(e_Change_HalfWrittenTaken)) {
+        OrBadFormat([&] { RequireWritableInPlace(library); },
+                    "#ERROR# The records that a commit left unwritten cannot be written in place. [0x%08X]");
+    }
     std::ranges::for_each(anew, [](const std::function<void()>& make) { make(); });
     // The player's own trees take the frames that it asks for before any of their files is made anew.
     CExtensionTrees::List relaid;
