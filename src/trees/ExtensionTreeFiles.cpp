@@ -104,7 +104,7 @@ auto OrMismatch(Step&& step) {
 
 } // namespace
 
-CExtensionTreeHelper::ELostFiles CExtensionTreeHelper::ReadFiles(const TrackMap& tracks) {
+CExtensionTreeHelper::ELostFiles CExtensionTreeHelper::ReadFiles(const CTrackMap& tracks) {
     ForgetGroups();
     std::optional<STreeRecords> records;
     ValueList emptiedGroupsPictures;
@@ -167,7 +167,7 @@ CExtensionTreeHelper::EGroupFile CExtensionTreeHelper::ExamineGroupFile(std::spa
     return lacksRecords ? EGroupFile::LacksRecords : EGroupFile::Other;
 }
 
-void CExtensionTreeHelper::MakeLostFilesAnew(ELostFiles lost, const TrackMap& tracks) {
+void CExtensionTreeHelper::MakeLostFilesAnew(ELostFiles lost, const CTrackMap& tracks) {
     switch (lost) {
     case ELostFiles::None:
         return;
@@ -234,27 +234,25 @@ void CExtensionTreeHelper::KeepPicturesByTitle() {
     }
 }
 
-bool CExtensionTreeHelper::CacheToMediumContents(const TrackMap& tracks) {
+bool CExtensionTreeHelper::CacheToMediumContents(const CTrackMap& tracks) {
     const ELostFiles lost = ReadFiles(tracks);
     MakeLostFilesAnew(lost, tracks);
     return lost == ELostFiles::TreeFile;
 }
 
-void CExtensionTreeHelper::FileTracksAnew(const TrackMap& tracks) {
+void CExtensionTreeHelper::FileTracksAnew(const CTrackMap& tracks) {
     if (!AcceptsRebuiltTrack()) {
         return;
     }
     // In the order of their numbers, which is the order in which they came.
-    std::vector<std::pair<WORD, ItemId>> byNumber(tracks.begin(), tracks.end());
-    std::ranges::sort(byNumber);
     m_filingFromRecords = true;
     const CScopeExit filed([&] { m_filingFromRecords = false; });
-    for (const auto& [number, track] : byNumber) {
+    for (const auto& [number, track] : tracks.InOrder()) {
         AddTrack(track);
     }
 }
 
-bool CExtensionTreeHelper::CacheRecords(const STreeRecords& records, const TrackMap& tracks) {
+bool CExtensionTreeHelper::CacheRecords(const STreeRecords& records, const CTrackMap& tracks) {
     CKivFormatFringeGrpFile file(m_context.deviceId, GetTreeNumber());
     std::optional<CRecordRun> prepared = PrepareGroupFringeFile(file, records.groups, m_context.recordedFiles);
     CRecordRun information = prepared ? std::move(*prepared) : CRecordRun(); // none is needed without groups
@@ -300,7 +298,7 @@ ItemId CExtensionTreeHelper::MakeGroupToMediumContents(ItemId parent, WORD numbe
     return group;
 }
 
-ValueList CExtensionTreeHelper::LeaveOutDeletedTracks(STreeRecords& records, const TrackMap& tracks) const {
+ValueList CExtensionTreeHelper::LeaveOutDeletedTracks(STreeRecords& records, const CTrackMap& tracks) const {
     const auto unknown = [&](WORD number) { return !tracks.contains(number); };
     if (std::ranges::none_of(records.tracks, unknown)) {
         return {};
@@ -356,7 +354,7 @@ ValueList CExtensionTreeHelper::LeaveOutDeletedTracks(STreeRecords& records, con
 }
 
 void CExtensionTreeHelper::MakeTrackToMediumContents(ItemId group, std::span<const WORD> numbers,
-                                                     const TrackMap& tracks) {
+                                                     const CTrackMap& tracks) {
     for (const WORD number : numbers) {
         const ItemId track = tracks.at(number);
         CreateReferenceItem(track, {group, e_lPosition_Inside}); // the play times come from the files

@@ -120,13 +120,13 @@ public:
     /// Builds the items from the files, and writes nothing. A tree whose file is lost stays empty; a group file can be
     /// lost only where the tree has no groups, whose records a new file would hide. A tree file whose records do not
     /// add up, in a tree that cannot be filed anew, is E_KIV_BADFORMAT.
-    virtual ELostFiles ReadFiles(const TrackMap& tracks);
+    virtual ELostFiles ReadFiles(const CTrackMap& tracks);
     /// Makes anew what the reading found lost, and builds the items again from the new files. A tree file takes the
     /// tracks that a rebuild files into the tree, since an empty one would hide them.
-    void MakeLostFilesAnew(ELostFiles lost, const TrackMap& tracks);
+    void MakeLostFilesAnew(ELostFiles lost, const CTrackMap& tracks);
     /// Both, for a tree that nothing else may prove malformed. True when the tree file was lost, and has been written
     /// anew.
-    bool CacheToMediumContents(const TrackMap& tracks);
+    bool CacheToMediumContents(const CTrackMap& tracks);
 
 protected:
     CExtensionTreeHelper(const STreeContext& context, ETreeType kind, const FringeFrames& frames);
@@ -183,7 +183,7 @@ private:
     std::optional<ULONGLONG> SumPlayTime(ItemId group) const;
     /// From the root's child down to the item's parent.
     std::vector<ItemId> CollectParentGroups(ItemId item) const;
-    void FileTracksAnew(const TrackMap& tracks);
+    void FileTracksAnew(const CTrackMap& tracks);
     /// Gives each group filed anew the pictures of the record in the group file that has its title, where no other
     /// group and no other record with pictures has that title. Reads the group file before it is made anew; what any of
     /// its records names is no stray for as long as this load lasts.
@@ -191,7 +191,7 @@ private:
     /// Empty, with room for the tree's frames in each record.
     void MakeGroupFringeFileAnew(CKivFormatFringeGrpFile& file) const;
     /// False where the group file is lost.
-    bool CacheRecords(const STreeRecords& records, const TrackMap& tracks);
+    bool CacheRecords(const STreeRecords& records, const CTrackMap& tracks);
     /// After `CacheRecords` failed: whether the group file is lost (missing, ending inside its header, or holding
     /// records of `groups` that cannot be accounted for), or lacks a record of one of them.
     enum class EGroupFile { Lost, LacksRecords, Other };
@@ -199,9 +199,9 @@ private:
     /// Leaves out, logged, each track that the basic group tree does not hold and whose audio file is gone while its
     /// record is there: the next commit writes the tree without it. E_KIV_TREEMISMATCH where its audio file is there,
     /// E_KIV_BADFORMAT where neither is. Answers the pictures that the records of the groups left out name.
-    ValueList LeaveOutDeletedTracks(STreeRecords& records, const TrackMap& tracks) const;
+    ValueList LeaveOutDeletedTracks(STreeRecords& records, const CTrackMap& tracks) const;
     ItemId MakeGroupToMediumContents(ItemId parent, WORD number, CRecordRun& information);
-    void MakeTrackToMediumContents(ItemId group, std::span<const WORD> numbers, const TrackMap& tracks);
+    void MakeTrackToMediumContents(ItemId group, std::span<const WORD> numbers, const CTrackMap& tracks);
 
     const ETreeType m_kind;
     const std::wstring m_title;

@@ -51,7 +51,7 @@ CTreeTest::CTreeTest()
 ItemId CTreeTest::NewTrack(const Properties& properties, LONGLONG playTime) {
     const ItemId track = m_contents.CreateItem(e_lItem_Component, m_trackGroup, e_lPosition_Inside, 0);
     const auto number = static_cast<WORD>(m_tracks.size() + 1);
-    m_tracks[number] = track;
+    m_tracks.emplace(number, track);
     m_properties.SetItemUlong(track, e_lItemRight_TrackDescriptorNumber, number);
     m_properties.SetItemHyper(track, e_lItemAudio_Duration, playTime);
     for (const auto& [id, text] : properties) {

@@ -80,7 +80,7 @@ protected:
     CRecordedFiles m_recordedFiles;
     STreeContext m_context;
     CBasicGroupTree m_basic{m_context};
-    TrackMap m_tracks;
+    CTrackMap m_tracks;
 
     /// What the engine would find in a track's audio file.
     std::map<ItemId, Properties> m_onlyInFile;

@@ -149,7 +149,7 @@ STreeRecords ReadBasicTree(CLibrary& library, FilesToMake& anew) {
 }
 
 /// `rebuilt`: the tracks that had no record yet.
-TrackMap CacheBasicTree(CLibrary& library, FilesToMake& anew, std::vector<ItemId>& rebuilt) {
+CTrackMap CacheBasicTree(CLibrary& library, FilesToMake& anew, std::vector<ItemId>& rebuilt) {
     STreeRecords records;
     OrBadFormat([&] { records = ReadBasicTree(library, anew); },
                 "#ERROR# Reading tree structure from Group Tree Management file is failed. [0x%08X]");
@@ -162,7 +162,7 @@ TrackMap CacheBasicTree(CLibrary& library, FilesToMake& anew, std::vector<ItemId
     library.RefreshUnusedNumbers();
     rebuilt = CacheInfoRecords(library, records, items, anew);
 
-    TrackMap tracks(items.tracks.size());
+    CTrackMap tracks;
     for (const SNumberedItem& track : items.tracks) {
         tracks.emplace(track.number, track.item);
     }
@@ -206,7 +206,7 @@ void CacheToMediumContents(CLibrary& library) {
     const CFunctionLog scope("CkoDeviceFormatTolvo::CacheToMediumContents");
     FilesToMake anew;
     std::vector<ItemId> rebuilt;
-    const TrackMap tracks = CacheBasicTree(library, anew, rebuilt);
+    const CTrackMap tracks = CacheBasicTree(library, anew, rebuilt);
     struct SLostTree {
         CExtensionTreeHelper* tree;
         CExtensionTreeHelper::ELostFiles files;

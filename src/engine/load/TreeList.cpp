@@ -109,7 +109,7 @@ void ReadGroupTreeList(CLibrary& library) {
                 "#ERROR# Caching extended group trees failed. [0x%08X]");
 }
 
-void CreateRequestedBrowseFlows(CLibrary& library, const TrackMap* tracks, CExtensionTrees::List* created,
+void CreateRequestedBrowseFlows(CLibrary& library, const CTrackMap* tracks, CExtensionTrees::List* created,
                                 CExtensionTrees::List* relaid) {
     const CDevPropExtendedPlaylist question(library.player.Protocol(), library.player.DeviceId());
     for (const SRequestedBrowseFlow& request : question.GetRequestedBrowseFlows()) {

@@ -10,5 +10,5 @@ void ReadGroupTreeList(CLibrary& library);
 /// none, unless `created` is given to list them. A tree that is there with a layout that cannot be built takes the
 /// requested one where `relaid` is given, which lists it: its groups were filed by the other, so it is for the caller
 /// to file anew.
-void CreateRequestedBrowseFlows(CLibrary& library, const TrackMap* tracks, CExtensionTrees::List* created = nullptr,
+void CreateRequestedBrowseFlows(CLibrary& library, const CTrackMap* tracks, CExtensionTrees::List* created = nullptr,
                                 CExtensionTrees::List* relaid = nullptr);

@@ -40,7 +40,7 @@ void COptionalBrowseFlow::ForgetGroups() {
     m_groupsAreInOrder.clear();
 }
 
-CExtensionTreeHelper::ELostFiles COptionalBrowseFlow::ReadFiles(const TrackMap& tracks) {
+CExtensionTreeHelper::ELostFiles COptionalBrowseFlow::ReadFiles(const CTrackMap& tracks) {
     m_context.engine.OnBrowseFlowCached(GetTreeNumber());
     return CExtensionTreeHelper::ReadFiles(tracks);
 }

@@ -14,7 +14,7 @@ public:
     void ResetTree() override;
     ItemId AddTrack(ItemId track) override;
     WORD GetGroupFringeFrameCount() const override;
-    ELostFiles ReadFiles(const TrackMap& tracks) override;
+    ELostFiles ReadFiles(const CTrackMap& tracks) override;
 
 private:
     void ForgetGroups() override;

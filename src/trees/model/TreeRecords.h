@@ -5,10 +5,38 @@
 #include "trees/TreeContext.h"
 
 #include <functional>
-#include <unordered_map>
+#include <vector>
 
-/// The tracks of the basic group tree by their numbers.
-using TrackMap = std::unordered_map<WORD, ItemId>;
+/// The tracks of the basic group tree by their numbers. A table of every number, since each tree that a load reads
+/// asks it of each of its tracks.
+class CTrackMap {
+public:
+    bool contains(WORD number) const { return m_items[number] != 0; }
+    ItemId at(WORD number) const {
+        Require(contains(number), E_UNEXPECTED);
+        return m_items[number];
+    }
+    std::size_t size() const { return m_count; }
+    void emplace(WORD number, ItemId item) {
+        m_count += contains(number) ? 0 : 1;
+        m_items[number] = item;
+    }
+    /// By number: the order in which they came.
+    std::vector<std::pair<WORD, ItemId>> InOrder() const {
+        std::vector<std::pair<WORD, ItemId>> tracks;
+        tracks.reserve(m_count);
+        for (std::size_t number = 1; number < m_items.size(); ++number) {
+            if (m_items[number] != 0) {
+                tracks.emplace_back(static_cast<WORD>(number), m_items[number]);
+            }
+        }
+        return tracks;
+    }
+
+private:
+    std::vector<ItemId> m_items = std::vector<ItemId>(std::size_t{MAXWORD} + 1); // 0 where the number has no track
+    std::size_t m_count = 0;
+};
 
 /// The records of a tree's file. None when that is missing or ends inside its header; it then stays as it is.
 std::optional<STreeRecords> InitIndexClasses(const STreeContext& context, TreeNumber number);
