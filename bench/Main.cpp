@@ -445,6 +445,22 @@ void PrintBusFigures() {
     commit("commit_delete");
 }
 
+/// The sound load of the full library alone, in milliseconds, its median over more rounds than the other figures take:
+/// for setting two builds beside each other, in alternating runs.
+void PrintLoadTime() {
+    constexpr int kLoadRounds = 9;
+    const sim::CSimulatedPlayer hardware;
+    stored::Write(hardware, stored::LargeLibrary(kFullSize));
+    std::vector<double> loads;
+    for (int round = 0; round < kLoadRounds; ++round) {
+        std::optional<SHost> host;
+        loads.push_back(Seconds([&] { host.emplace(); }));
+        // A database that was refused would load very quickly.
+        Require(Browse(host->player, host->player.Root(e_lItemTree_Group)) == kFullSize, E_KIV_BADFORMAT);
+    }
+    Print("load_ms", Median(loads) * 1000);
+}
+
 /// Needs a process of its own, in which no memory has gone into writing the library.
 void PrintPeakMemory() {
     const sim::CSimulatedPlayer hardware({.keepContents = true});
@@ -463,6 +479,8 @@ int main(int argc, char** argv) {
         sim::RegisterConverters();
         if (argc > 1 && std::string_view(argv[1]) == "memory") {
             PrintPeakMemory();
+        } else if (argc > 1 && std::string_view(argv[1]) == "load") {
+            PrintLoadTime();
         } else if (argc > 1 && std::string_view(argv[1]) == "bus") {
             PrintBusFigures();
         } else {
