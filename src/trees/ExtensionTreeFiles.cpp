@@ -254,13 +254,17 @@ void CExtensionTreeHelper::FileTracksAnew(const CTrackMap& tracks) {
 
 bool CExtensionTreeHelper::CacheRecords(const STreeRecords& records, const CTrackMap& tracks) {
     CKivFormatFringeGrpFile file(m_context.deviceId, GetTreeNumber());
-    std::optional<CRecordRun> prepared = PrepareGroupFringeFile(file, records.groups, m_context.recordedFiles);
+    std::optional<CRecordRun> prepared = ReadGroupRecords(file, records.groups);
     CRecordRun information = prepared ? std::move(*prepared) : CRecordRun(); // none is needed without groups
+    // Each group's pictures are recorded as it is made. Where the reading fails, all that the records name are: a tree
+    // filed anew keeps only some of them.
+    CScopeExit recordAll([&] { m_context.recordedFiles.AddPictures(information, records.groups); });
     std::multiset<WORD> used;
     bool untitled = false;
     WalkTreeRecords(records, m_root, [&](ItemId parent, WORD number, std::optional<std::span<const WORD>> numbers) {
         untitled = untitled || !information.Find<CFringeItem>(number - std::size_t{1});
         const ItemId group = MakeGroupToMediumContents(parent, number, information);
+        m_context.recordedFiles.AddPictures(m_contents.FindItemProperty(group, e_lItemFringe_ImageFilePath));
         NoteReadGroup(group, parent);
         used.insert(number);
         if (numbers) {
@@ -268,6 +272,7 @@ bool CExtensionTreeHelper::CacheRecords(const STreeRecords& records, const CTrac
         }
         return group;
     });
+    recordAll.Dismiss();
     m_groupNumbers.Refill(used);
     if (untitled) {
         UpdateTreeCounts(); // the play times of the groups without records
@@ -358,6 +363,6 @@ void CExtensionTreeHelper::MakeTrackToMediumContents(ItemId group, std::span<con
     for (const WORD number : numbers) {
         const ItemId track = tracks.at(number);
         CreateReferenceItem(track, {group, e_lPosition_Inside}); // the play times come from the files
-        NoteReadTrack(track);
+        NoteReadTrack(tracks, number);
     }
 }

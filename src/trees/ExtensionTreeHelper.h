@@ -136,7 +136,7 @@ protected:
     /// As the reading of the files makes each group and files each track, in the order of the records: for what a tree
     /// asks of its groups once all are read, without going over every item again.
     virtual void NoteReadGroup(ItemId /*group*/, ItemId /*parent*/) {}
-    virtual void NoteReadTrack(ItemId /*track*/) {}
+    virtual void NoteReadTrack(const CTrackMap& /*tracks*/, WORD /*number*/) {}
     /// While the tree is filed anew at load. The tracks' records have all been read then, and the filing compares what
     /// the medium contents hold: a track's audio file is read at most once, where the tree needs what no record holds.
     bool IsFilingFromRecords() const { return m_filingFromRecords; }

@@ -238,6 +238,31 @@ TEST(Comparison, ANumberIsTheDigitsBehindAnyBlanks) {
     }
 }
 
+TEST(Comparison, AKeyDigestIsTheSameOnlyForKeysThatFilingTakesAsOne) {
+    const std::wstring kept(CFringeItem::kMaxTextLength - 1, L'x');
+    // A group's record keeps the first 60 characters, and no half of a surrogate pair.
+    EXPECT_EQ(DigestOfKey(kept + L"yz"), DigestOfKey(kept + L"y"));
+    EXPECT_EQ(DigestOfKey(kept + L"\U0001F3B5"), DigestOfKey(kept));
+    const std::vector<std::wstring> apart{L"",
+                                          L"a",
+                                          L"A",
+                                          L"ab",
+                                          L"ba",
+                                          L"Artist 0001",
+                                          L"Artist 0002",
+                                          L"Artist 00010",
+                                          std::wstring(L"a\0", 2),
+                                          kept,
+                                          kept + L"y",
+                                          L"\u96E8"};
+    std::set<KeyDigest> digests;
+    for (const std::wstring& key : apart) {
+        EXPECT_NE(DigestOfKey(key), kUnknownKey);
+        digests.insert(DigestOfKey(key));
+    }
+    EXPECT_EQ(digests.size(), apart.size());
+}
+
 TEST_F(TreeModel, AGroupWithoutATitleHasNoKey) {
     const auto group = [&](const wchar_t* title) {
         const ItemId item = m_contents.CreateItem(e_lItem_Container, m_basic.GetRootItemId(), e_lPosition_Inside, 1);

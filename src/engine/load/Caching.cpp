@@ -56,9 +56,9 @@ bool OpenInformationFile(CKivFormatFile& file, bool recordsNeeded, Opened&& chec
     return readable;
 }
 
-/// Answers the tracks that had no record yet, and took all from their audio files.
+/// Answers the tracks that had no record yet, and took all from their audio files. `tracks` takes their keys.
 std::vector<ItemId> CacheInfoRecords(CLibrary& library, const STreeRecords& records, const SBasicItems& items,
-                                     FilesToMake& anew) {
+                                     FilesToMake& anew, CTrackMap& tracks) {
     constexpr const char* kCannotRead = "#ERROR# Reading fringes from Group Fringe file is failed. [0x%08X]";
     const std::wstring& deviceId = library.context.deviceId;
     CRecordRun groupRecords;
@@ -98,7 +98,7 @@ std::vector<ItemId> CacheInfoRecords(CLibrary& library, const STreeRecords& reco
         untitled = CacheGroupInfo(library, groupRecords, group) || untitled;
     }
     library.trackRecordCount = trackBlock.GetChildCount();
-    std::vector<ItemId> rebuilt = CacheTrackInfo(library, trackBlock, items.tracks);
+    std::vector<ItemId> rebuilt = CacheTrackInfo(library, trackBlock, items.tracks, &tracks);
     if (untitled || !rebuilt.empty()) {
         // The records of the groups that a commit cut short did not reach count without the new items.
         library.basicTree.UpdateTreeCounts();
@@ -160,12 +160,11 @@ CTrackMap CacheBasicTree(CLibrary& library, FilesToMake& anew, std::vector<ItemI
         library.trackNumbers.Free(number);
     }
     library.RefreshUnusedNumbers();
-    rebuilt = CacheInfoRecords(library, records, items, anew);
-
     CTrackMap tracks;
     for (const SNumberedItem& track : items.tracks) {
         tracks.emplace(track.number, track.item);
     }
+    rebuilt = CacheInfoRecords(library, records, items, anew, tracks);
     return tracks;
 }
 
@@ -206,7 +205,7 @@ void CacheToMediumContents(CLibrary& library) {
     const CFunctionLog scope("CkoDeviceFormatTolvo::CacheToMediumContents");
     FilesToMake anew;
     std::vector<ItemId> rebuilt;
-    const CTrackMap tracks = CacheBasicTree(library, anew, rebuilt);
+    CTrackMap tracks = CacheBasicTree(library, anew, rebuilt);
     struct SLostTree {
         CExtensionTreeHelper* tree;
         CExtensionTreeHelper::ELostFiles files;
@@ -219,6 +218,9 @@ void CacheToMediumContents(CLibrary& library) {
             }
         });
     }
+
+    // Once every tree is read, the tracks' texts may change: a tree filed anew takes keys from audio files.
+    tracks.ForgetKeys();
 
     // All has been read. What a commit cut short left is taken only where the next commit can write it: a file laid
     // out so that it would refuse that commit has been damaged, not cut.

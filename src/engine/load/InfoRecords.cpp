@@ -2,6 +2,7 @@
 
 #include "engine/library/TrackFiles.h"
 #include "platform/Files.h"
+#include "trees/model/SortTables.h"
 #include "tva/conversion/QadTvaFilePropConv.h"
 
 using namespace Tpd::TVA;
@@ -67,6 +68,17 @@ void CacheTrack(CLibrary& library, CFringeTrackItem record, SNumberedItem track,
     properties.SetItemBool(item, e_lItemInfo_LoadCompleted, true);
 }
 
+/// While the track's texts are at hand.
+void NoteKeys(const CLibrary& library, SNumberedItem track, CTrackMap& keys) {
+    CTrackMap::KeyDigests digests{};
+    for (std::size_t key = 0; key < kDigestedKeyFrames.size(); ++key) {
+        const std::optional<std::wstring_view> text =
+            HeldKeyText(library.contents, track.item, PropertyOfFrame(kDigestedKeyFrames[key]).value());
+        digests[key] = text ? DigestOfKey(*text) : kUnknownKey;
+    }
+    keys.NoteKeys(track.number, digests);
+}
+
 /// All that a record would hold, from the track's audio file.
 void RebuildTrack(CLibrary& library, SNumberedItem track) {
     SetFilePath(library, track);
@@ -102,7 +114,8 @@ bool CacheGroupInfo(CLibrary& library, CRecordRun& records, SNumberedItem group)
     return false;
 }
 
-std::vector<ItemId> CacheTrackInfo(CLibrary& library, CBaseBlock& block, std::vector<SNumberedItem> tracks) {
+std::vector<ItemId> CacheTrackInfo(CLibrary& library, CBaseBlock& block, std::vector<SNumberedItem> tracks,
+                                   CTrackMap* keys) {
     std::ranges::sort(tracks, {}, &SNumberedItem::number);
     std::unordered_map<DWORD, AudioValues> audioByCodecWord;
     std::vector<ItemId> rebuilt;
@@ -129,6 +142,9 @@ std::vector<ItemId> CacheTrackInfo(CLibrary& library, CBaseBlock& block, std::ve
             audio = AudioValuesOf(record.GetCodecInfo());
         }
         CacheTrack(library, record, track, audio);
+        if (keys) {
+            NoteKeys(library, track, *keys);
+        }
     }
     return rebuilt;
 }

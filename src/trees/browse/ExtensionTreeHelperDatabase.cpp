@@ -75,9 +75,15 @@ void CExtensionTreeHelperDatabase::NoteReadGroup(ItemId group, ItemId parent) {
         return;
     }
     m_readGroups.back().title = LentGroupKey(m_properties, group);
+    m_readGroups.back().titleDigest = DigestOfKey(m_readGroups.back().title);
 }
 
-void CExtensionTreeHelperDatabase::NoteReadTrack(ItemId track) {
+KeyDigest CExtensionTreeHelperDatabase::KnownKeyDigest(const CTrackMap& tracks, WORD number, std::size_t level) const {
+    const std::optional<std::wstring_view> key = KnownKey(tracks.at(number), level);
+    return key ? DigestOfKey(*key) : kUnknownKey;
+}
+
+void CExtensionTreeHelperDatabase::NoteReadTrack(const CTrackMap& tracks, WORD number) {
     SReadGroup& last = m_readGroups[m_readPath.back()];
     last.holdsTracks = true;
     // The others group takes any track, whatever lies below it. Once a group is misfiled, no track can mend the tree.
@@ -86,9 +92,9 @@ void CExtensionTreeHelperDatabase::NoteReadTrack(ItemId track) {
     }
     // No group lies below the last level here, so each level above the track has a key.
     for (std::size_t level = 0; level < m_readPath.size(); ++level) {
-        const std::optional<std::wstring_view> key = KnownKey(track, level);
+        const KeyDigest key = KnownKeyDigest(tracks, number, level);
         // Filing finds a group by its title in an order that tells apart all texts but equal ones.
-        if (key && TruncateKey(*key) != m_readGroups[m_readPath[level]].title) {
+        if (key != kUnknownKey && key != m_readGroups[m_readPath[level]].titleDigest) {
             m_readMisfiled = true;
             return;
         }
@@ -107,7 +113,7 @@ bool CExtensionTreeHelperDatabase::HoldsGroupsOfItsKeys() {
     for (const SReadGroup& read : groups) {
         if (!read.unchecked && !read.isOthers) {
             // The reading makes a group's tracks before the groups below it.
-            titles.emplace_back(read.parent, read.holdsGroups && !read.holdsTracks, read.title);
+            titles.emplace_back(read.parent, read.holdsGroups && !read.holdsTracks, read.titleDigest, read.title);
         }
     }
     std::ranges::sort(titles);

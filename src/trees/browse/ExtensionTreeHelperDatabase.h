@@ -46,10 +46,12 @@ protected:
     virtual std::optional<std::wstring_view> KnownKey(ItemId /*track*/, std::size_t /*level*/) const {
         return std::nullopt;
     }
+    /// `DigestOfKey()` of the same, or `kUnknownKey` where that is none.
+    virtual KeyDigest KnownKeyDigest(const CTrackMap& tracks, WORD number, std::size_t level) const;
 
     void NoteReadGroup(ItemId group, ItemId parent) override;
-    /// Compares the track's keys with the titles of the groups above it as it is read, while its item is at hand.
-    void NoteReadTrack(ItemId track) override;
+    /// Compares the track's keys with the titles of the groups above it as it is read.
+    void NoteReadTrack(const CTrackMap& tracks, WORD number) override;
 
     /// Goes down through the key levels and answers the deepest group.
     ItemId Descend(const GroupFinder& findGroup);
@@ -83,14 +85,15 @@ private:
         std::size_t parent = 0;  // 1 + its index among the groups read; 0 for the root
         std::size_t level = 0;   // 0 for a child of the root
         std::wstring_view title; // as a key, lent
+        KeyDigest titleDigest = kUnknownKey;
         bool isOthers = false;
         bool unchecked = false;   // below the others group
         bool holdsTracks = false; // directly
         bool holdsGroups = false;
     };
     /// A title among the groups of one parent: the parent as `SReadGroup::parent` gives it, whether the title's group
-    /// holds groups, and the title.
-    using SReadTitle = std::tuple<std::size_t, bool, std::wstring_view>;
+    /// holds groups, and the title. Its digest goes first, so that sorting compares texts only where two are the same.
+    using SReadTitle = std::tuple<std::size_t, bool, KeyDigest, std::wstring_view>;
     ItemId ChildAt(ItemId parent, ULONG index) const { return m_contents.GetChildItem(parent, index + 1); }
     /// For what belongs between the first child and the last: an equal child, or else the one that it follows.
     SProbe Bisect(ItemId parent, const ChildOrder& order) const;

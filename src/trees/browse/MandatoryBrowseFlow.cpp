@@ -9,7 +9,10 @@
 
 CMandatoryBrowseFlow::CMandatoryBrowseFlow(const STreeContext& context, FourCC keyFrame)
     : CExtensionTreeHelperDatabase(context, e_TreeType_BrowseFlow, {kTitleFrame}),
-      m_keyProperty(PropertyOfFrame(keyFrame).value()) {
+      m_keyProperty(PropertyOfFrame(keyFrame).value()),
+      m_digestedKey(
+          static_cast<std::size_t>(std::ranges::find(kDigestedKeyFrames, keyFrame) - kDigestedKeyFrames.begin())) {
+    Require(m_digestedKey < kDigestedKeyFrames.size(), E_UNEXPECTED);
     m_layout.keyFrames[0] = keyFrame;
 }
 
@@ -35,8 +38,12 @@ std::wstring CMandatoryBrowseFlow::FiledKeyOf(ItemId track) const {
 std::optional<std::wstring_view> CMandatoryBrowseFlow::KnownKey(ItemId track, std::size_t /*level*/) const {
     // As KeyOf() gives it where the record holds one, an empty text too: the artist, album and genre hold nothing but
     // texts.
-    const ValueView values = m_contents.FindItemProperty(track, m_keyProperty);
-    return values.empty() ? std::nullopt : std::optional(std::wstring_view(values.front().AsText().GetTextString()));
+    return HeldKeyText(m_contents, track, m_keyProperty);
+}
+
+KeyDigest CMandatoryBrowseFlow::KnownKeyDigest(const CTrackMap& tracks, WORD number, std::size_t level) const {
+    const KeyDigest noted = tracks.KeyDigestOf(number, m_digestedKey);
+    return noted != kUnknownKey ? noted : CExtensionTreeHelperDatabase::KnownKeyDigest(tracks, number, level);
 }
 
 ItemId CMandatoryBrowseFlow::AddTrackBy(ItemId track, std::wstring_view key, EKivItemProperty sortProperty,

@@ -23,11 +23,14 @@ protected:
     std::wstring FiledKeyOf(ItemId track) const;
     /// None where the track's record has lost its key, which then tells nothing of where the track belongs.
     std::optional<std::wstring_view> KnownKey(ItemId track, std::size_t level) const override;
+    /// As the load noted it from the track's record, where it did.
+    KeyDigest KnownKeyDigest(const CTrackMap& tracks, WORD number, std::size_t level) const override;
     /// Files the track under `key`, in the order of `sortProperty`. A missing text counts as empty.
     ItemId AddTrackBy(ItemId track, std::wstring_view key, EKivItemProperty sortProperty, ULONG flags);
 
 private:
     const EKivItemProperty m_keyProperty; // the key frame's, which each of these trees keeps
+    const std::size_t m_digestedKey;      // the key frame's index in kDigestedKeyFrames
 };
 
 class CBfMandatoryArtistTree final : public CMandatoryBrowseFlow {

@@ -4,6 +4,8 @@
 #include "model/Collation.h"
 #include "platform/Text.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr std::size_t kNormalizedNumberLength = 128;
@@ -36,6 +38,28 @@ int CompareWithProperty(const CQadPropertyHelper& properties, const VARIANT& key
 
 std::wstring_view TruncateKey(std::wstring_view key) {
     return CutToLength(key, CFringeItem::kMaxTextLength);
+}
+
+KeyDigest DigestOfKey(std::wstring_view key) {
+    const std::wstring_view text = TruncateKey(key);
+    // Eight bytes at a time, each mixed in by a multiplication and a shift: keys are short, and a load digests three
+    // of each track's.
+    constexpr std::size_t kChunk = sizeof(std::uint64_t) / sizeof(wchar_t);
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
+    constexpr int kShift = 29; // brings the high bits, which the multiplication mixes most, down to the low ones
+    std::uint64_t digest = text.size() * kMultiplier;
+    for (std::size_t begin = 0; begin < text.size(); begin += kChunk) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, text.data() + begin, std::min(kChunk, text.size() - begin) * sizeof(wchar_t));
+        digest = (digest ^ chunk) * kMultiplier;
+        digest ^= digest >> kShift;
+    }
+    return digest == kUnknownKey ? 1 : digest;
+}
+
+std::optional<std::wstring_view> HeldKeyText(const CQadMediumContents& contents, ItemId track, EKivItemProperty id) {
+    const ValueView values = contents.FindItemProperty(track, id);
+    return values.empty() ? std::nullopt : std::optional(std::wstring_view(values.front().AsText().GetTextString()));
 }
 
 int CompareStrings(std::wstring_view a, std::wstring_view b) {

@@ -3,6 +3,8 @@
 
 #include "trees/TreeContext.h"
 
+#include <cstdint>
+
 enum ECompareFlags : ULONG {
     e_Compare_Plain = 0,
     e_Compare_Descending = 0x1,
@@ -12,6 +14,14 @@ enum ECompareFlags : ULONG {
 
 /// As much of a key as a group's record keeps.
 std::wstring_view TruncateKey(std::wstring_view key);
+/// Of a key as filing compares it, truncated: the same for equal texts, and for unequal ones all but never, so that a
+/// tree that the load reads compares numbers with its groups' titles rather than going back to each track's texts.
+using KeyDigest = std::uint64_t;
+/// What no text digests to: nothing is known of the key.
+inline constexpr KeyDigest kUnknownKey = 0;
+KeyDigest DigestOfKey(std::wstring_view key);
+/// The text that the track holds in the property, an empty one too; none where it holds no value of it.
+std::optional<std::wstring_view> HeldKeyText(const CQadMediumContents& contents, ItemId track, EKivItemProperty id);
 /// In the player's own order. 0 only for texts that are the same.
 int CompareStrings(std::wstring_view a, std::wstring_view b);
 /// None for values that have no order.

@@ -3,14 +3,21 @@
 
 #include "database/TreeFile.h"
 #include "trees/TreeContext.h"
+#include "trees/model/Comparison.h"
 
 #include <functional>
 #include <vector>
 
-/// The tracks of the basic group tree by their numbers. A table of every number, since each tree that a load reads
-/// asks it of each of its tracks.
+/// The keys of the trees that every player has: artist, album and genre.
+inline constexpr std::array kDigestedKeyFrames{"TPE1"_4cc, "TALB"_4cc, "TCON"_4cc};
+
+/// The tracks of the basic group tree by their numbers, and digests of their keys as the load read them. Tables of
+/// every number, since each tree that a load reads asks them of each of its tracks: a track's own texts lie far apart
+/// in memory, and going to them for each tree cost the load a tenth of its time.
 class CTrackMap {
 public:
+    using KeyDigests = std::array<KeyDigest, kDigestedKeyFrames.size()>;
+
     bool contains(WORD number) const { return m_items[number] != 0; }
     ItemId at(WORD number) const {
         Require(contains(number), E_UNEXPECTED);
@@ -33,9 +40,22 @@ public:
         return tracks;
     }
 
+    /// `kUnknownKey` for a key that the track does not hold, which the track's own texts then tell.
+    void NoteKeys(WORD number, const KeyDigests& keys) {
+        m_keys.resize(m_items.size());
+        m_keys[number] = keys;
+    }
+    /// `key`: its index in `kDigestedKeyFrames`. `kUnknownKey` where none was noted.
+    KeyDigest KeyDigestOf(WORD number, std::size_t key) const {
+        return number < m_keys.size() ? m_keys[number].at(key) : kUnknownKey;
+    }
+    /// For when the tracks' texts may change.
+    void ForgetKeys() { m_keys = {}; }
+
 private:
     std::vector<ItemId> m_items = std::vector<ItemId>(std::size_t{MAXWORD} + 1); // 0 where the number has no track
     std::size_t m_count = 0;
+    std::vector<KeyDigests> m_keys; // by number, once any is noted
 };
 
 /// The records of a tree's file. None when that is missing or ends inside its header; it then stays as it is.
