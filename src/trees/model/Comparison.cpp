@@ -4,6 +4,7 @@
 #include "model/Collation.h"
 #include "platform/Text.h"
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -41,18 +42,30 @@ std::wstring_view TruncateKey(std::wstring_view key) {
 }
 
 KeyDigest DigestOfKey(std::wstring_view key) {
-    const std::wstring_view text = TruncateKey(key);
+    // Most keys are shorter than a record keeps: they pay no call for the cut.
+    const std::wstring_view text = key.size() > CFringeItem::kMaxTextLength ? TruncateKey(key) : key;
     // Eight bytes at a time, each mixed in by a multiplication and a shift: keys are short, and a load digests three
     // of each track's.
     constexpr std::size_t kChunk = sizeof(std::uint64_t) / sizeof(wchar_t);
     constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
     constexpr int kShift = 29; // brings the high bits, which the multiplication mixes most, down to the low ones
     std::uint64_t digest = text.size() * kMultiplier;
-    for (std::size_t begin = 0; begin < text.size(); begin += kChunk) {
-        std::uint64_t chunk = 0;
-        std::memcpy(&chunk, text.data() + begin, std::min(kChunk, text.size() - begin) * sizeof(wchar_t));
+    const auto mix = [&](std::uint64_t chunk) {
         digest = (digest ^ chunk) * kMultiplier;
         digest ^= digest >> kShift;
+    };
+    std::size_t begin = 0;
+    for (; text.size() - begin >= kChunk; begin += kChunk) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, text.data() + begin, sizeof chunk);
+        mix(chunk);
+    }
+    if (begin != text.size()) {
+        std::uint64_t chunk = 0;
+        for (std::size_t at = begin; at < text.size(); ++at) {
+            chunk = (chunk << (CHAR_BIT * sizeof(wchar_t))) | static_cast<std::make_unsigned_t<wchar_t>>(text[at]);
+        }
+        mix(chunk);
     }
     return digest == kUnknownKey ? 1 : digest;
 }
