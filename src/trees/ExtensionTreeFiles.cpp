@@ -21,7 +21,8 @@ std::optional<CRecordRun> ReadGroupRecords(CKivFormatFringeGrpFile& file, std::s
     Require(block.IsConsistent(CFringeItem::kSize) && CKivFormatFringeFile::HoldsInformationRecords(block),
             E_KIV_BADFORMAT);
     const std::size_t highest = groups.empty() ? 0 : std::ranges::max(groups, {}, &SGroupRecord::number).number;
-    CRecordRun records = block.ReadChildBlocks(0, highest);
+    // And all that the file counts: the pictures of a record that no group names are recorded all the same.
+    CRecordRun records = block.ReadChildBlocks(0, std::max<std::size_t>(highest, block.GetChildCount()));
     // Those that the child count counts must all be there. A commit writes a new group's record before it counts it,
     // so one behind the count may be whole, or may never have been written: then it is not there, or holds nothing.
     Require(records.Count() >= std::min<std::size_t>(highest, block.GetChildCount()), E_KIV_BADFORMAT);
@@ -43,7 +44,7 @@ std::optional<CRecordRun> PrepareGroupFringeFile(CKivFormatFringeGrpFile& file, 
                                                  CRecordedFiles& recorded) {
     std::optional<CRecordRun> records = ReadGroupRecords(file, groups);
     if (records) {
-        recorded.AddPictures(*records, groups);
+        recorded.AddPictures(*records);
     }
     return records;
 }
@@ -256,9 +257,9 @@ bool CExtensionTreeHelper::CacheRecords(const STreeRecords& records, const CTrac
     CKivFormatFringeGrpFile file(m_context.deviceId, GetTreeNumber());
     std::optional<CRecordRun> prepared = ReadGroupRecords(file, records.groups);
     CRecordRun information = prepared ? std::move(*prepared) : CRecordRun(); // none is needed without groups
-    // Each group's pictures are recorded as it is made. Where the reading fails, all that the records name are: a tree
-    // filed anew keeps only some of them.
-    CScopeExit recordAll([&] { m_context.recordedFiles.AddPictures(information, records.groups); });
+    // Each group's pictures are recorded as it is made, and then those of the records that no group names. Where the
+    // reading fails, all that the records name are: a tree filed anew keeps only some of them.
+    CScopeExit recordAll([&] { m_context.recordedFiles.AddPictures(information); });
     std::multiset<WORD> used;
     bool untitled = false;
     WalkTreeRecords(records, m_root, [&](ItemId parent, WORD number, std::optional<std::span<const WORD>> numbers) {
@@ -273,6 +274,7 @@ bool CExtensionTreeHelper::CacheRecords(const STreeRecords& records, const CTrac
         return group;
     });
     recordAll.Dismiss();
+    m_context.recordedFiles.AddPictures(information, records.groups);
     m_groupNumbers.Refill(used);
     if (untitled) {
         UpdateTreeCounts(); // the play times of the groups without records

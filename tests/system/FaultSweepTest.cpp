@@ -164,3 +164,19 @@ TEST_F(DamageSweep, AGroupFileWhoseBlockHasMovedLoadsNoRecordsAsUnwrittenThatNoC
         TakeTheRoad(ToNarrow(move.file) + " with its block moved", Allowance(DatabasePath(move.file), false));
     }
 }
+
+TEST_F(DamageSweep, AGroupNumberedBeyondItsRecordsLeavesThePicturesOfTheRecordThatNoGroupNamesNow) {
+    // The first group's number in 01TREE01, either byte: it then lies beyond 03GINF01's records, so the group reads as
+    // a new one whose record was never written, and no group names the record of number 1, which holds Rock's picture.
+    constexpr std::size_t kFirstGroupNumber = 64;
+    const struct {
+        std::size_t offset;
+        BYTE value;
+    } kNumbers[] = {{kFirstGroupNumber, 0x8F}, {kFirstGroupNumber + 1, 0x06}};
+    for (const auto& number : kNumbers) {
+        Heal(L"01TREE01");
+        Patch(L"01TREE01", number.offset, {number.value});
+        TakeTheRoad("01TREE01 with its first group numbered " + std::to_string(number.value),
+                    Allowance(DatabasePath(L"01TREE01"), false));
+    }
+}

@@ -12,15 +12,19 @@ void CRecordedFiles::AddTracks(std::span<const WORD> numbers) {
     }
 }
 
-void CRecordedFiles::AddPictures(CRecordRun& records, std::span<const SGroupRecord> groups) {
-    for (const SGroupRecord& group : groups) {
-        const std::size_t index = group.number - std::size_t{1};
-        const std::optional<CFringeGroupItem> record = group.number == 0 || index < records.GetIndex()
-                                                           ? std::nullopt
-                                                           : records.Find<CFringeGroupItem>(index - records.GetIndex());
+void CRecordedFiles::AddPictures(CRecordRun& records, std::span<const SGroupRecord> passedOver) {
+    std::vector<bool> passed(records.Count());
+    for (const SGroupRecord& group : passedOver) {
+        // Group numbers start at 1, at the run's first record.
+        if (const std::size_t index = group.number - std::size_t{1};
+            group.number != 0 && index >= records.GetIndex() && index - records.GetIndex() < passed.size()) {
+            passed[index - records.GetIndex()] = true;
+        }
+    }
+    for (std::size_t i = 0; i < records.Count(); ++i) {
         ValueList pictures;
         // A record that the load could not read either must not fail it here.
-        if (!record || FAILED(Guarded([&] { pictures = GroupPicturesOf(*record); }))) {
+        if (passed[i] || FAILED(Guarded([&] { pictures = GroupPicturesOf(records.At<CFringeGroupItem>(i)); }))) {
             continue;
         }
         AddPictures(pictures);

@@ -16,9 +16,10 @@ class CRecordedFiles {
 public:
     /// The numbers in a tree file's track records in use.
     void AddTracks(std::span<const WORD> numbers);
-    /// The pictures that a group file's records of these groups name. A record that the run lacks, or that cannot be
-    /// read, names none.
-    void AddPictures(CRecordRun& records, std::span<const SGroupRecord> groups);
+    /// The pictures that a group file's records name, but for the records of the groups `passedOver`. Every record
+    /// counts, also one that no group names: a commit cut short may have left a deleted group's. One that cannot be
+    /// read names none.
+    void AddPictures(CRecordRun& records, std::span<const SGroupRecord> passedOver = {});
     /// The pictures of one group, as its `e_lItemFringe_ImageFilePath` holds them.
     void AddPictures(ValueView pictures);
 
