@@ -259,7 +259,7 @@ bool CExtensionTreeHelper::CacheRecords(const STreeRecords& records, const CTrac
     CRecordRun information = prepared ? std::move(*prepared) : CRecordRun(); // none is needed without groups
     // Each group's pictures are recorded as it is made, and then those of the records that no group names. Where the
     // reading fails, all that the records name are: a tree filed anew keeps only some of them.
-    CScopeExit recordAll([&] { m_context.recordedFiles.AddPictures(information); });
+    CScopeExit recordAll([&] { Guarded([&] { m_context.recordedFiles.AddPictures(information); }); });
     std::multiset<WORD> used;
     bool untitled = false;
     WalkTreeRecords(records, m_root, [&](ItemId parent, WORD number, std::optional<std::span<const WORD>> numbers) {
