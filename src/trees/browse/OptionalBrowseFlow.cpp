@@ -149,10 +149,10 @@ ItemId COptionalBrowseFlow::InsertTrackSortedFromTags(ItemId track, ItemId group
 
 std::optional<std::wstring_view> COptionalBrowseFlow::StoredText(ItemId track, FourCC frame) const {
     const std::optional<EKivItemProperty> id = PropertyOfFrame(frame);
-    if (!id || GetItemPropertyValueType(*id) != EValueKind::Text || !m_properties.Has(track, *id)) {
+    if (!id || GetItemPropertyValueType(*id) != EValueKind::Text) {
         return std::nullopt;
     }
-    return m_properties.TextViewOrEmpty(track, *id);
+    return HeldKeyText(m_contents, track, *id);
 }
 
 std::optional<std::wstring_view> COptionalBrowseFlow::KnownKey(ItemId track, std::size_t level) const {
